@@ -1,0 +1,53 @@
+#include "access/login.h"
+#include "access/currentuser.h"
+#include "foundation/eventlog.h"
+#include "platform/database/database.h"
+#include "platform/system/messages.h"
+
+QString Login::emptyLoginMessage()
+{
+    return QStringLiteral("Для входа в программу необходимо ввести логин и пароль.");
+}
+
+QString Login::noAccessMessage()
+{
+    return QStringLiteral("Нет доступа!");
+}
+
+LoginRoute Login::logIn(const QString& login, const QString& password)
+{
+    if (login.isEmpty()) {
+        Messages::error(emptyLoginMessage());
+        return LoginRoute::None;
+    }
+    const Query q = Database::instance().open(
+        QStringLiteral("SELECT * FROM Users WHERE Login=:Login AND Parole=:Parole"),
+        {{QStringLiteral("Login"), login}, {QStringLiteral("Parole"), password}});
+    if (q.isEmpty()) {
+        Messages::error(noAccessMessage());
+        return LoginRoute::None;
+    }
+
+    const QString status = q.text(QStringLiteral("Status"));
+    struct Profile
+    {
+        const char* status;
+        LoginRoute route;
+        const char* event;
+    };
+    static const Profile profiles[] = {
+        {"U", LoginRoute::User, "Вход в профиль обычного пользователя"},
+        {"S", LoginRoute::AdvancedUser, "Вход в профиль продвинутого пользователя"},
+        {"A", LoginRoute::Administrator, "Вход в режим администрирования"},
+    };
+    for (const Profile& p : profiles) {
+        if (status != QLatin1String(p.status))
+            continue;
+        setCurrentUser({q.integer(QStringLiteral("ID")), q.text(QStringLiteral("Username")), login, status});
+        saveToLog(QString::fromUtf8(p.event));
+        return p.route;
+    }
+    // No profile would take this account: refuse it rather than leave the user with no window.
+    Messages::error(noAccessMessage());
+    return LoginRoute::None;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+/// Where a login leads.
+enum class LoginRoute {
+    None,          ///< refused; a message was shown and the login window stays
+    User,          ///< "U": the task window
+    AdvancedUser,  ///< "S": the test editor without administration
+    Administrator, ///< "A": the test editor with administration
+};
+
+namespace Login {
+
+QString emptyLoginMessage();
+QString noAccessMessage();
+
+/// Checks the login and password against Users. On success sets the current user (login as
+/// typed), writes the profile's event and returns the route; otherwise shows the message and
+/// returns None. An account of an unknown status is refused like a wrong password.
+LoginRoute logIn(const QString& login, const QString& password);
+
+} // namespace Login

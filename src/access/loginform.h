@@ -1,0 +1,42 @@
+#pragma once
+
+#include "access/login.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+/// The program's main window: checks a login and routes the account to its profile.
+/// Closing it ends the program (quitRequested()).
+class LoginForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit LoginForm(QWidget* parent = nullptr);
+
+    /// Set once the first-run window filled in the fields; they are never emptied again.
+    bool isPrefilled() const { return m_prefilled; }
+
+Q_SIGNALS:
+    void userLoggedIn();                      ///< status "U"
+    void editorLoggedIn(bool administrator);  ///< status "S" (false) or "A" (true)
+    void aboutRequested();
+    void quitRequested();
+
+public Q_SLOTS:
+    void logIn();
+    /// Runs the first-run window when the main administrator has no login yet.
+    void runFirstRunCheck();
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLineEdit* m_login;
+    QLineEdit* m_password;
+    bool m_prefilled = false;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+enum class PasswordChangeResult { MissingField, WrongOldPassword, Mismatch, Changed };
+
+namespace PasswordChange {
+
+QString missingFieldMessage();
+QString wrongOldPasswordMessage();
+QString mismatchMessage();
+
+/// Changes the password of every account whose Login equals login. The old password is
+/// compared exactly (letter case included) with the first such account's. Shows the
+/// message of a failed check; nothing is written then.
+PasswordChangeResult change(const QString& login, const QString& oldPassword, const QString& newPassword,
+                            const QString& confirmation);
+
+} // namespace PasswordChange

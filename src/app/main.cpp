@@ -1,0 +1,66 @@
+#include "application.h"
+#include "windows.h"
+
+#include "access/loginform.h"
+#include "foundation/databasecreation.h"
+#include "platform/system/desktopservices.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+// veskora --create-database PATH [--demo]
+int createDatabaseCommand(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("create-database"), QStringLiteral("Создать файл базы данных."),
+                      QStringLiteral("path")});
+    parser.addOption({QStringLiteral("demo"), QStringLiteral("Добавить демонстрационные тесты, пользователей и задания.")});
+    parser.process(app);
+    QTextStream err(stderr);
+    const QString path = parser.value(QStringLiteral("create-database"));
+    if (path.isEmpty()) {
+        err << "Укажите путь к файлу базы данных.\n";
+        return 2;
+    }
+    try {
+        createDatabase(path, parser.isSet(QStringLiteral("demo")));
+    } catch (const DatabaseCreationError& e) {
+        err << e.message() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+bool wantsDatabaseCreation(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--create-database" || arg.startsWith("--create-database="))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (wantsDatabaseCreation(argc, argv))
+        return createDatabaseCommand(argc, argv);
+
+    Application app(argc, argv);
+    app.setUpLookAndLanguage();
+    app.setQuitOnLastWindowClosed(false);
+    installDesktopServices();
+
+    Windows windows;
+    if (!windows.create())
+        return 1;
+    windows.loginForm()->show();
+    return app.exec();
+}

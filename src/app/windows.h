@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+class AboutForm;
+class AdminForm;
+class ChangePassForm;
+class DataBasePathForm;
+class LoginForm;
+class SelectTaskForm;
+class TestForm;
+
+/// Every window of the program, created once in the fixed start-up order and wired together.
+class Windows : public QObject
+{
+    Q_OBJECT
+public:
+    Windows();
+    ~Windows() override;
+
+    /// Creates the windows up to the start-up form and connects the database. False when the
+    /// database file is missing: the message was shown and the program must end.
+    bool create();
+
+    LoginForm* loginForm() const { return m_login; }
+
+private:
+    void connectWindows();
+
+    LoginForm* m_login = nullptr;
+    AdminForm* m_admin = nullptr;
+    AboutForm* m_about = nullptr;
+    SelectTaskForm* m_selectTask = nullptr;
+    TestForm* m_test = nullptr;
+    ChangePassForm* m_changePass = nullptr;
+    DataBasePathForm* m_dataBasePath = nullptr;
+};

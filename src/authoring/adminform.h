@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+
+class QAction;
+class QKeySequence;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTableWidget;
+class QToolBar;
+
+/// The test editor: the main window of advanced users and administrators. Its menus reach every
+/// administration and report window; the ones built elsewhere are asked for through signals.
+class AdminForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit AdminForm(QWidget* parent = nullptr);
+
+    /// Enables or disables the commands that work on the open test, the question field and the grid.
+    void setTestOpen(bool open);
+    bool isTestOpen() const { return m_testOpen; }
+
+    /// Type of the open test: 1 attestation, 2 scored, 3 survey, 0 none. The "Ключи" menu
+    /// exists only for scored tests.
+    void setOpenTestType(int type);
+    int openTestType() const { return m_testType; }
+
+    /// Whether the logged-in account is an administrator; applied each time the window is shown.
+    void setAdministrator(bool administrator);
+
+    /// A command of the window by its objectName, e.g. "ExitAction".
+    QAction* action(const QString& objectName) const;
+
+    /// Leaves the editor for the login window. False when the user stays in the editor.
+    bool leave();
+
+Q_SIGNALS:
+    void loggedOut();
+    void aboutRequested();
+    void databaseLocationRequested();
+
+    void createTestRequested();
+    void openTestRequested();
+    void closeTestRequested();
+    void testPropertiesRequested();
+    void renameTestRequested();
+    void deleteTestRequested();
+    /// 0 text file, 1 word-processor document, 2 spreadsheet.
+    void importRequested(int kind);
+    /// 0 with the right answers marked, 1 without them, 2 with service characters.
+    void exportRequested(int kind);
+
+    void userManagerRequested();
+    void tasksManagerRequested();
+    void compactRequested();
+    void backupRequested();
+    void resultsRequested();
+    void summaryTableRequested();
+    void answerStatisticsRequested();
+    void checkTestRequested();
+    void analysisRequested();
+    void monitoringRequested();
+    void scalesRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QMenu* createPopupMenu() override;
+
+private:
+    QAction* newAction(const char* objectName, const QString& caption, const QString& iconName = {},
+                       const QKeySequence& shortcut = {}, const QString& hint = {});
+    QMenu* newMenu(const char* objectName, const QString& title, const QString& iconName = {});
+    QAction* needsTest(QAction* action);
+
+    void createCentralWidgets();
+    void createStatusBar();
+    void createMenus();
+    void createToolBars();
+
+    void syncToolBarChecks();
+    void updateScalesAction();
+    void showActiveRow(bool on);
+    void showGridPopup(const QPoint& globalPos);
+
+    QPlainTextEdit* m_questionEdit = nullptr;
+    QTableWidget* m_grid = nullptr;
+    QMenu* m_gridPopup = nullptr;
+    QLabel* m_navBar = nullptr;
+    QList<QLabel*> m_statusPanels;
+
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_keysMenu = nullptr;
+    QMenu* m_administrationMenu = nullptr;
+    QAction* m_scalesAction = nullptr;
+    QAction* m_activeRowAction = nullptr;
+    QAction* m_bandsAction = nullptr;
+    /// Each toolbar with its check item under "Панели инструментов".
+    QList<QPair<QToolBar*, QAction*>> m_toolBarToggles;
+
+    /// The one list of commands that only make sense with a test open.
+    QList<QAction*> m_testActions;
+
+    bool m_testOpen = false;
+    int m_testType = 0;
+    bool m_administrator = false;
+    bool m_centred = false;
+};

@@ -1,0 +1,58 @@
+#include "foundation/databasecreation.h"
+#include "platform/database/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString resourceText(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DatabaseCreationError(QStringLiteral("Не удалось прочитать %1.").arg(name));
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+QString schemaScript()
+{
+    return resourceText(QStringLiteral(":/foundation/schema.sql"));
+}
+
+void createDatabase(const QString& path, bool demo)
+{
+    const QFileInfo target(path);
+    if (target.exists())
+        throw DatabaseCreationError(QStringLiteral("Файл %1 уже существует.").arg(path));
+    if (!target.absoluteDir().exists())
+        throw DatabaseCreationError(QStringLiteral("Папка %1 не существует.").arg(target.absolutePath()));
+
+    // Build beside the target and rename at the end, so that no half-made database is left.
+    const QString part = target.absoluteFilePath() + QStringLiteral(".part");
+    QFile::remove(part);
+    Database& db = Database::instance();
+    try {
+        db.connect(part, Database::OpenMode::CreateFile);
+        db.executeScript(schemaScript());
+        if (demo)
+            db.executeScript(resourceText(QStringLiteral(":/foundation/demo.sql")));
+        db.execute(QStringLiteral("PRAGMA journal_mode=DELETE")); // fold the WAL into the file
+        db.disconnect();
+        if (!QFile::rename(part, target.absoluteFilePath()))
+            throw DatabaseCreationError(QStringLiteral("Не удалось создать файл %1.").arg(path));
+    } catch (const DatabaseError& e) {
+        db.disconnect();
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-wal"));
+        QFile::remove(part + QStringLiteral("-shm"));
+        throw DatabaseCreationError(e.message());
+    } catch (...) {
+        db.disconnect();
+        QFile::remove(part);
+        throw;
+    }
+    db.connect(target.absoluteFilePath());
+}

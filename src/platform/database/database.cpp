@@ -1,0 +1,185 @@
+#include "platform/database/database.h"
+#include "platform/database/sqliteextensions.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sys/vfs.h>
+
+namespace {
+
+const QString connectionName = QStringLiteral("veskora");
+
+QString engineMessage(const QSqlError& e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+QVariant storedForm(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        return v;
+    }
+}
+
+QSqlQuery prepared(const QString& sql, const Params& params)
+{
+    QSqlQuery q(QSqlDatabase::database(connectionName, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DatabaseError(engineMessage(q.lastError()));
+    for (const auto& [name, value] : params) {
+        const QString placeholder = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+        q.bindValue(placeholder, storedForm(value));
+    }
+    if (!q.exec())
+        throw DatabaseError(engineMessage(q.lastError()));
+    return q;
+}
+
+} // namespace
+
+Database& Database::instance()
+{
+    static Database db;
+    return db;
+}
+
+// QtSql's registry of connections may already be gone when statics are destroyed at exit,
+// so the connection is closed by whoever opened it, not here.
+Database::~Database() = default;
+
+bool Database::isOnNetworkFileSystem(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QByteArray dir = QFile::encodeName(fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath());
+    struct statfs st{};
+    if (statfs(dir.constData(), &st) != 0)
+        return false;
+    switch (static_cast<unsigned long>(st.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Database::connect(const QString& path, OpenMode mode)
+{
+    disconnect();
+    m_path = path;
+    if (mode == OpenMode::ExistingFile && !QFileInfo(path).isFile())
+        throw DatabaseError(QStringLiteral("unable to open database file: %1").arg(path));
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(path);
+        // Another workstation's lock makes us wait instead of failing.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        if (!db.open()) {
+            const QString message = engineMessage(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+            throw DatabaseError(message);
+        }
+        const int rc = SqliteExtensions::install(db.driver()->handle());
+        if (rc != 0) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+            throw DatabaseError(QStringLiteral("cannot register the text functions (SQLite code %1)").arg(rc));
+        }
+    }
+    m_connected = true;
+
+    try {
+        // WAL cannot work over a network share: its shared memory index needs one host.
+        const bool network = isOnNetworkFileSystem(path);
+        Query mode = open(network ? QStringLiteral("PRAGMA journal_mode=DELETE")
+                                  : QStringLiteral("PRAGMA journal_mode=WAL"));
+        m_journalMode = mode.text(QStringLiteral("journal_mode")).toLower();
+        execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    } catch (const DatabaseError&) {
+        // A file that is no database: keep no half-open connection.
+        disconnect();
+        throw;
+    }
+}
+
+void Database::disconnect()
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    m_connected = false;
+}
+
+void Database::reconnect()
+{
+    const QString path = m_path;
+    connect(path);
+}
+
+Query Database::open(const QString& sql, const Params& params)
+{
+    if (!m_connected)
+        throw DatabaseError(QStringLiteral("Нет соединения с базой данных."));
+    QSqlQuery q = prepared(sql, params);
+    QStringList columns;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        columns << rec.fieldName(i);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row << q.value(i);
+        rows << std::move(row);
+    }
+    if (q.lastError().isValid())
+        throw DatabaseError(engineMessage(q.lastError()));
+    return Query(std::move(columns), std::move(rows));
+}
+
+int Database::execute(const QString& sql, const Params& params)
+{
+    if (!m_connected)
+        throw DatabaseError(QStringLiteral("Нет соединения с базой данных."));
+    QSqlQuery q = prepared(sql, params);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+void Database::executeScript(const QString& sql)
+{
+    if (!m_connected)
+        throw DatabaseError(QStringLiteral("Нет соединения с базой данных."));
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const QString error = SqliteExtensions::executeScript(db.driver()->handle(), sql);
+    if (!error.isEmpty())
+        throw DatabaseError(error);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/database/databaseerror.h"
+#include "platform/database/query.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <utility>
+
+/// Named parameters of a statement: {"Login", login} binds :Login. Values keep their type;
+/// QDate, QTime and QDateTime are stored as ISO text, booleans as 1 and 0.
+using Params = QList<std::pair<QString, QVariant>>;
+
+/// The process's one database connection. Statements are the program's SQL text with named
+/// parameters; SELECT results are buffered (see Query). Every engine failure throws
+/// DatabaseError with the engine's message.
+class Database
+{
+public:
+    enum class OpenMode { ExistingFile, CreateFile };
+
+    static Database& instance();
+
+    /// Opens the file (closing any connection first). Registers the text collation, LIKE and
+    /// DateValue, sets the journal (WAL on local disks, rollback journal on network shares)
+    /// and a 30-second busy timeout.
+    void connect(const QString& path, OpenMode mode = OpenMode::ExistingFile);
+    void disconnect();
+    void reconnect();
+    bool isConnected() const { return m_connected; }
+    /// Path of the connected file; kept after disconnect() so that reconnect() can use it.
+    QString path() const { return m_path; }
+    /// "wal" or "delete": the journal chosen for the file at connect().
+    QString journalMode() const { return m_journalMode; }
+
+    /// Runs a statement that returns rows.
+    Query open(const QString& sql, const Params& params = {});
+    /// Runs a statement that changes data; returns the number of rows it touched.
+    int execute(const QString& sql, const Params& params = {});
+    /// Runs a script of several statements (no parameters), e.g. the schema.
+    void executeScript(const QString& sql);
+
+    /// True when the folder holding path lies on a network file system (NFS, SMB/CIFS).
+    static bool isOnNetworkFileSystem(const QString& path);
+
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+private:
+    Database() = default;
+    ~Database();
+
+    QString m_path;
+    QString m_journalMode;
+    bool m_connected = false;
+};

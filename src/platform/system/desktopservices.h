@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/system/filedialogs.h"
+#include "platform/system/messages.h"
+#include "platform/system/opener.h"
+
+/// The real message boxes, file dialogs and opener, parented to the active window.
+class DesktopMessages : public MessageService
+{
+public:
+    MessageAnswer show(const QString& caption, const QString& text, MessageIcon icon,
+                       MessageButtons buttons) override;
+};
+
+class DesktopFileDialogs : public FileDialogService
+{
+public:
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& path, const QString& filter) override;
+};
+
+class DesktopOpener : public OpenerService
+{
+public:
+    bool open(const QUrl& url) override;
+};
+
+/// Installs the three for the life of the process.
+void installDesktopServices();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// The ordinary user's open tasks: listing, describing and starting them.
+namespace TaskList {
+
+/// Titles of the tests the user holds an open assignment of, once each, in alphabetical order.
+QStringList openTitles(const QString& username);
+
+struct Description
+{
+    bool found = false; ///< false when the test no longer exists
+    int testId = 0;
+    QString html;
+};
+
+/// The description shown for a listed test (simple HTML).
+Description describe(const QString& title);
+
+/// Marks every open assignment of the test to the user done and logs the start.
+void start(const QString& title, const QString& login);
+
+QString noSelectionMessage();
+QString vanishedMessage(const QString& title);
+
+} // namespace TaskList

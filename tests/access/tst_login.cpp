@@ -1,0 +1,243 @@
+// Login: checking the account, the current user, the event and the route; the login window.
+#include "access/currentuser.h"
+#include "access/login.h"
+#include "access/loginform.h"
+#include "foundation/eventlog.h"
+#include "platform/database/database.h"
+#include "support/fakemessages.h"
+#include "support/testdatabase.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+Q_DECLARE_METATYPE(LoginRoute)
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void logIn_data();
+    void logIn();
+    void firstOfTwoMatchingRowsIsUsed();
+    void windowRoutesAndHides_data();
+    void windowRoutesAndHides();
+    void windowEmptiesItsFieldsForTheNextUser();
+    void firstRunPrefillsTheFields();
+    void cancelAndEscEndTheProgram();
+
+private:
+    QLineEdit* edit(LoginForm& f, const char* name) { return f.findChild<QLineEdit*>(QLatin1String(name)); }
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TestLogin::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    Database::instance().execute(QStringLiteral("UPDATE Users SET Login='admin', Parole='root' WHERE ID=1"));
+    m_db->addUser(QStringLiteral("Иванов Иван Иванович"), QStringLiteral("ИИИ"), QStringLiteral("Пароль"));
+    m_db->addUser(QStringLiteral("Петров Пётр"), QStringLiteral("petrov"), QStringLiteral("pw"), QStringLiteral("S"));
+    m_db->addUser(QStringLiteral("Странный"), QStringLiteral("odd"), QStringLiteral("pw"), QStringLiteral("X"));
+    setCurrentUser({});
+}
+
+void TestLogin::cleanup()
+{
+    m_db.reset();
+}
+
+void TestLogin::logIn_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<LoginRoute>("route");
+    QTest::addColumn<QString>("message");  // empty: none
+    QTest::addColumn<QString>("event");    // empty: nothing logged
+    QTest::addColumn<QString>("username");
+
+    QTest::addRow("empty login") << "" << "Пароль" << LoginRoute::None
+                                 << "Для входа в программу необходимо ввести логин и пароль." << "" << "";
+    QTest::addRow("wrong password") << "ИИИ" << "пароль!" << LoginRoute::None << "Нет доступа!" << "" << "";
+    QTest::addRow("unknown login") << "nobody" << "" << LoginRoute::None << "Нет доступа!" << "" << "";
+    QTest::addRow("ordinary user") << "ИИИ" << "Пароль" << LoginRoute::User << ""
+                                   << "Вход в профиль обычного пользователя" << "Иванов Иван Иванович";
+    QTest::addRow("login in other case, Cyrillic") << "иИи" << "Пароль" << LoginRoute::User << ""
+                                                   << "Вход в профиль обычного пользователя" << "Иванов Иван Иванович";
+    QTest::addRow("advanced user, Latin other case") << "PETROV" << "pw" << LoginRoute::AdvancedUser << ""
+                                                     << "Вход в профиль продвинутого пользователя" << "Петров Пётр";
+    QTest::addRow("administrator") << "admin" << "root" << LoginRoute::Administrator << ""
+                                   << "Вход в режим администрирования" << "Главный администратор";
+    QTest::addRow("password is case-sensitive") << "ИИИ" << "пароль" << LoginRoute::None << "Нет доступа!" << "" << "";
+    QTest::addRow("unknown status is refused") << "odd" << "pw" << LoginRoute::None << "Нет доступа!" << "" << "";
+    QTest::addRow("empty password of an account without one") << "admin" << "" << LoginRoute::None << "Нет доступа!"
+                                                              << "" << "";
+}
+
+void TestLogin::logIn()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(LoginRoute, route);
+    QFETCH(QString, message);
+    QFETCH(QString, event);
+    QFETCH(QString, username);
+
+    FakeMessages messages;
+    QCOMPARE(Login::logIn(login, password), route);
+    if (message.isEmpty()) {
+        QVERIFY(messages.shown.isEmpty());
+    } else {
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
+        QCOMPARE(messages.last().text, message);
+        QCOMPARE(messages.last().icon, MessageIcon::Error);
+    }
+    Query log = Database::instance().open(QStringLiteral("SELECT * FROM Log"));
+    if (event.isEmpty()) {
+        QCOMPARE(log.recordCount(), 0);
+        QCOMPARE(currentUser().username, QString());
+        return;
+    }
+    QCOMPARE(log.recordCount(), 1);
+    QCOMPARE(log.text(QStringLiteral("Event")), event);
+    QCOMPARE(log.text(QStringLiteral("Login")), login); // as typed, not as stored
+    QCOMPARE(currentUser().login, login);
+    QCOMPARE(currentUser().username, username);
+    QVERIFY(currentUser().id > 0);
+    QCOMPARE(EventLog::login(), login);
+}
+
+void TestLogin::firstOfTwoMatchingRowsIsUsed()
+{
+    m_db->addUser(QStringLiteral("Двойник"), QStringLiteral("ИИИ"), QStringLiteral("Пароль"), QStringLiteral("A"));
+    FakeMessages messages;
+    QCOMPARE(Login::logIn(QStringLiteral("ИИИ"), QStringLiteral("Пароль")), LoginRoute::User);
+    QCOMPARE(currentUser().username, QStringLiteral("Иванов Иван Иванович"));
+}
+
+void TestLogin::windowRoutesAndHides_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("user");
+    QTest::addColumn<QVariantList>("editor"); // the administrator flags emitted
+    QTest::addRow("U") << "иии" << "Пароль" << 1 << QVariantList{};
+    QTest::addRow("S") << "petrov" << "pw" << 0 << QVariantList{false};
+    QTest::addRow("A") << "admin" << "root" << 0 << QVariantList{true};
+    QTest::addRow("refused") << "admin" << "x" << 0 << QVariantList{};
+}
+
+void TestLogin::windowRoutesAndHides()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(int, user);
+    QFETCH(QVariantList, editor);
+
+    FakeMessages messages;
+    LoginForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QSignalSpy userSpy(&form, &LoginForm::userLoggedIn);
+    QSignalSpy editorSpy(&form, &LoginForm::editorLoggedIn);
+    edit(form, "LoginEdit")->setText(login);
+    edit(form, "PasswordEdit")->setText(password);
+    QTest::keyClick(edit(form, "PasswordEdit"), Qt::Key_Return); // "Вход" is the default button
+
+    QCOMPARE(userSpy.size(), user);
+    QVariantList flags;
+    for (const auto& args : editorSpy)
+        flags << args.at(0);
+    QCOMPARE(flags, editor);
+    const bool routed = user || !editor.isEmpty();
+    QCOMPARE(form.isVisible(), !routed);
+    // A refused login keeps what was typed.
+    if (!routed) {
+        QCOMPARE(edit(form, "LoginEdit")->text(), login);
+        QCOMPARE(edit(form, "PasswordEdit")->text(), password);
+    }
+}
+
+void TestLogin::windowEmptiesItsFieldsForTheNextUser()
+{
+    FakeMessages messages;
+    LoginForm form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Вескора"));
+    QCOMPARE(edit(form, "PasswordEdit")->echoMode(), QLineEdit::Password);
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("LoginBtn"))->focusPolicy() & Qt::TabFocus, 0);
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->focusPolicy() & Qt::TabFocus, 0);
+    form.show();
+    edit(form, "LoginEdit")->setText(QStringLiteral("иии"));
+    edit(form, "PasswordEdit")->setText(QStringLiteral("Пароль"));
+    QTest::keyClick(edit(form, "PasswordEdit"), Qt::Key_Return);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(currentUser().status, QStringLiteral("U"));
+
+    form.show(); // the user left the profile
+    QCOMPARE(edit(form, "LoginEdit")->text(), QString());
+    QCOMPARE(edit(form, "PasswordEdit")->text(), QString());
+    QCOMPARE(currentUser().username, QString());
+    QCOMPARE(currentUser().status, QString());
+    QVERIFY(currentUser().id > 0); // kept until the next login
+    QCOMPARE(form.focusWidget(), static_cast<QWidget*>(edit(form, "LoginEdit")));
+}
+
+void TestLogin::firstRunPrefillsTheFields()
+{
+    Database::instance().execute(QStringLiteral("UPDATE Users SET Login='', Parole='' WHERE ID=1"));
+    FakeMessages messages;
+    LoginForm form;
+    QSignalSpy quit(&form, &LoginForm::quitRequested);
+    // The first-run window opens modally from the login window's show handler; fill and confirm it.
+    bool seen = false;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, this, [&] {
+        auto* welcome = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!welcome || welcome->objectName() != QLatin1String("DemoWelcomeForm"))
+            return;
+        seen = true;
+        welcome->findChild<QLineEdit*>(QStringLiteral("LoginEdit"))->setText(QStringLiteral("Начальник"));
+        welcome->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"))->setText(QStringLiteral("abcd"));
+        QTest::mouseClick(welcome->findChild<QPushButton*>(QStringLiteral("CreateBtn")), Qt::LeftButton);
+    });
+    driver.start(20);
+    form.show();
+    QTRY_VERIFY(seen);
+    QTRY_COMPARE(edit(form, "LoginEdit")->text(), QStringLiteral("Начальник"));
+    QCOMPARE(edit(form, "PasswordEdit")->text(), QStringLiteral("abcd"));
+    QVERIFY(form.isPrefilled());
+    QCOMPARE(quit.size(), 0);
+    driver.stop();
+
+    // The fields keep their text from now on, and the new account logs in.
+    form.hide();
+    form.show();
+    QCOMPARE(edit(form, "LoginEdit")->text(), QStringLiteral("Начальник"));
+    QSignalSpy editor(&form, &LoginForm::editorLoggedIn);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("LoginBtn")), Qt::LeftButton);
+    QCOMPARE(editor.size(), 1);
+}
+
+void TestLogin::cancelAndEscEndTheProgram()
+{
+    FakeMessages messages;
+    LoginForm form;
+    form.show();
+    QSignalSpy quit(&form, &LoginForm::quitRequested);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+    QCOMPARE(quit.size(), 1);
+    form.show();
+    QTest::keyClick(edit(form, "LoginEdit"), Qt::Key_Escape);
+    QCOMPARE(quit.size(), 2);
+    form.show();
+    form.close();
+    QCOMPARE(quit.size(), 3);
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

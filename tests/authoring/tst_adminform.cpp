@@ -1,0 +1,428 @@
+#include "authoring/adminform.h"
+#include "foundation/eventlog.h"
+#include "foundation/productinfo.h"
+#include "support/fakemessages.h"
+#include "support/testdatabase.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// Items as "a|b|-|c". In menus "~" marks a disabled visible item and "[x]"/"[ ]" a check item, followed by
+// the shortcut and by the hint where it is not the caption. On toolbars, static texts are in brackets.
+QString describe(const QList<QAction*>& actions, const QToolBar* toolBar = nullptr)
+{
+    QStringList parts;
+    for (QAction* a : actions) {
+        if (a->isSeparator()) {
+            parts << QStringLiteral("-");
+        } else if (toolBar) {
+            auto* text = qobject_cast<QLabel*>(toolBar->widgetForAction(a));
+            parts << (text ? QStringLiteral("[%1]").arg(text->text()) : a->text());
+        } else {
+            QString part = a->isEnabled() || !a->isVisible() ? QString() : QStringLiteral("~");
+            if (a->isCheckable())
+                part += a->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ");
+            part += a->text();
+            if (!a->shortcut().isEmpty())
+                part += QStringLiteral(" (%1)").arg(a->shortcut().toString());
+            const QString hint =
+                a->toolTip() == a->statusTip() ? a->toolTip() : a->toolTip() + u'/' + a->statusTip();
+            if (hint != a->text())
+                part += QStringLiteral(" {%1}").arg(hint);
+            parts << part;
+        }
+    }
+    return parts.join(u'|');
+}
+
+// Follows a caption path such as "Тест/Импортировать/Текстовый документ" from the menu bar.
+QAction* item(AdminForm& form, const QString& path)
+{
+    QList<QAction*> level = form.menuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& caption : path.split(u'/')) {
+        const auto it = std::find_if(level.cbegin(), level.cend(),
+                                     [&](QAction* a) { return !a->isSeparator() && a->text() == caption; });
+        if (it == level.cend())
+            return nullptr;
+        found = *it;
+        level = found->menu() ? found->menu()->actions() : QList<QAction*>();
+    }
+    return found;
+}
+
+} // namespace
+
+class TestAdminForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        m_messages = std::make_unique<FakeMessages>();
+        m_opener = std::make_unique<FakeOpener>();
+        m_form = std::make_unique<AdminForm>();
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_opener.reset();
+        m_messages.reset();
+        m_db.reset();
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("menu bar") << ""
+                                  << "Тест|Вид|Вопрос|Ответы|Ключи|Администрирование|Отчеты|Сервис|Справка";
+        QTest::newRow("Тест")
+            << "Тест"
+            << "Создать... (Ctrl+N) {Создать}|Открыть... (Ctrl+O) {Открыть}|~Закрыть (Ctrl+W)|"
+               "~Свойства (F8)|~Переименовать|Удалить... {Удалить}|-|Импортировать|"
+               "Экспортировать|-|Выйти {Выйти из профиля}";
+        QTest::newRow("Импортировать") << "Тест/Импортировать"
+                                       << "Текстовый документ|Документ Microsoft Word|Лист Microsoft Excel";
+        // The first letter of the first item is a Latin C.
+        QTest::newRow("Экспортировать")
+            << "Тест/Экспортировать"
+            << "~C указанием правильных ответов|~Без указания правильных ответов|-|"
+               "~Со служебными символами (для импорта)";
+        QTest::newRow("Вид") << "Вид"
+                             << "Панели инструментов|[x] Активная строка|[ ] Цветовое различие строк";
+        QTest::newRow("Панели инструментов") << "Вид/Панели инструментов"
+                                             << "[x] Тест|[x] Навигация|[x] Редактирование";
+        QTest::newRow("Вопрос")
+            << "Вопрос"
+            << "~Предыдущий вопрос (Ctrl+D)|~Следующий вопрос (Ctrl+F)|~Первый вопрос (Ctrl+A)|"
+               "~Последний вопрос (Ctrl+Z)|~Перейти... (Ctrl+G) {Перейти}|-|"
+               "~Создать вопрос (Ctrl+Alt+V)|~Удалить вопрос (Shift+Del)";
+        QTest::newRow("Ответы")
+            << "Ответы"
+            << "~Добавить вариант ответа (Ctrl+Alt+A)|~Вставить вариант ответа (Ins)|"
+               "~Редактировать вариант ответа (F2)|~Удалить вариант ответа (Shift+Backspace)|-|"
+               "~Очистить поля";
+        QTest::newRow("Ключи") << "Ключи"
+                               << "Шкалы интерпретации";
+        QTest::newRow("Администрирование") << "Администрирование"
+                                           << "Управление пользователями|Управление заданиями|-|База данных";
+        QTest::newRow("База данных")
+            << "Администрирование/База данных"
+            << "Расположение базы данных... {Расположение базы данных}|"
+               "Сжать и восстановить базу данных... {Сжать и восстановить базу данных}|"
+               "Резервная копия базы данных... {Резервная копия базы данных}";
+        QTest::newRow("Отчеты") << "Отчеты"
+                                << "Результаты тестирования|Сводная таблица результатов|Статистика ответов";
+        QTest::newRow("Сервис")
+            << "Сервис"
+            << "~Проверка теста (F7)|Мастер анализа результатов|Мониторинг действий|-|Дополнительно";
+        QTest::newRow("Дополнительно") << "Сервис/Дополнительно"
+                                       << "Тест на заказ...|Новые возможности ПО...";
+        QTest::newRow("Справка") << "Справка"
+                                 << "Инструкция (F1)|-|Проверить обновление|Техническая поддержка|"
+                                    "Домашняя страница продукта|-|О программе";
+        QTest::newRow("grid popup")
+            << "BarPopupMenu"
+            << "~Добавить вариант ответа (Ctrl+Alt+A)|~Вставить вариант ответа (Ins)|"
+               "~Редактировать вариант ответа (F2)|~Удалить вариант ответа (Shift+Backspace)";
+    }
+
+    void menus()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, expected);
+        QList<QAction*> actions;
+        if (where.isEmpty())
+            actions = m_form->menuBar()->actions();
+        else if (auto* popup = m_form->findChild<QMenu*>(where))
+            actions = popup->actions();
+        else if (QAction* menu = item(*m_form, where); menu && menu->menu())
+            actions = menu->menu()->actions();
+        QCOMPARE(describe(actions), expected);
+
+        // An open test enables exactly the items that need one.
+        m_form->setTestOpen(true);
+        QCOMPARE(describe(actions), QString(expected).remove(u'~'));
+        m_form->setTestOpen(false);
+        QCOMPARE(describe(actions), expected);
+    }
+
+    void noTestState()
+    {
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Вескора — Администрирование"));
+        QCOMPARE(m_form->minimumSize(), QSize(792, 573));
+        QVERIFY(!m_form->windowIcon().isNull());
+        auto* edit = m_form->findChild<QPlainTextEdit*>(QStringLiteral("QuestionEdit"));
+        auto* grid = m_form->findChild<QTableWidget*>(QStringLiteral("Grid"));
+        QVERIFY(edit && grid);
+        QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("QuestionCaption"))->text(),
+                 QStringLiteral("Формулировка вопроса:"));
+        QVERIFY(edit->toPlainText().isEmpty());
+        for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(grid)}) {
+            QCOMPARE(w->font().family(), QStringLiteral("Arial"));
+            QCOMPARE(w->font().pointSize(), 10);
+            QVERIFY(!w->isEnabled());
+        }
+        QCOMPARE(grid->columnCount(), 3);
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->rowHeight(0), 0);
+        QVERIFY(grid->isColumnHidden(2));
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Варианты ответов"));
+        QCOMPARE(grid->horizontalHeaderItem(2)->text(), QStringLiteral("ID ответа"));
+        auto* navBar = m_form->findChild<QLabel*>(QStringLiteral("NavBar"));
+        QCOMPARE(navBar->text(), QStringLiteral("Навигация"));
+        QCOMPARE(navBar->width(), 60);
+
+        const int widths[] = {230, 150, 150, 50};
+        for (int i = 0; i < 4; ++i) {
+            auto* panel = m_form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+            QVERIFY(panel);
+            QVERIFY(panel->text().isEmpty());
+            QCOMPARE(panel->width(), widths[i]);
+            QCOMPARE(panel->isHidden(), i == 3);
+        }
+        auto* current = m_form->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+        QVERIFY(current->font().bold());
+        QCOMPARE(current->palette().color(QPalette::WindowText), QColor(78, 78, 78));
+
+        auto* exitButton = qobject_cast<QToolButton*>(m_form->menuBar()->cornerWidget(Qt::TopRightCorner));
+        QVERIFY(exitButton);
+        QCOMPARE(exitButton->defaultAction(), item(*m_form, QStringLiteral("Тест/Выйти")));
+        QCOMPARE(exitButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+
+        m_form->setTestOpen(true);
+        QVERIFY(edit->isEnabled() && grid->isEnabled());
+
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const QPoint offset =
+            m_form->frameGeometry().center() - m_form->screen()->availableGeometry().center();
+        QVERIFY(offset.manhattanLength() <= 2);
+    }
+
+    void keysMenu_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("scalesEnabled");
+        QTest::newRow("no test") << false << 0 << false << false;
+        QTest::newRow("attestation") << true << 1 << false << false;
+        QTest::newRow("scored") << true << 2 << true << true;
+        QTest::newRow("survey") << true << 3 << false << false;
+        QTest::newRow("scored, none open") << false << 2 << true << false;
+    }
+
+    void keysMenu()
+    {
+        QFETCH(bool, open);
+        QFETCH(int, type);
+        QFETCH(bool, visible);
+        QFETCH(bool, scalesEnabled);
+        QAction* keys = item(*m_form, QStringLiteral("Ключи"));
+        QVERIFY(!keys->isVisible());
+        m_form->setTestOpen(open);
+        m_form->setOpenTestType(type == 2 ? 0 : 2);
+        QCOMPARE(keys->isVisible(), type != 2);
+        m_form->setOpenTestType(type);
+        QCOMPARE(keys->isVisible(), visible);
+
+        keys->menu()->popup(QPoint());
+        QCOMPARE(item(*m_form, QStringLiteral("Ключи/Шкалы интерпретации"))->isEnabled(), scalesEnabled);
+        keys->menu()->hide();
+    }
+
+    void administrationMenu_data()
+    {
+        QTest::addColumn<bool>("administrator");
+        QTest::newRow("administrator") << true;
+        QTest::newRow("advanced user") << false;
+    }
+
+    void administrationMenu()
+    {
+        QFETCH(bool, administrator);
+        QAction* menu = item(*m_form, QStringLiteral("Администрирование"));
+        // The previous login was the other kind of account.
+        m_form->setAdministrator(!administrator);
+        m_form->show();
+        QCOMPARE(menu->isVisible(), !administrator);
+        m_form->hide();
+        m_form->setAdministrator(administrator);
+        m_form->show();
+        QCOMPARE(menu->isVisible(), administrator);
+    }
+
+    void exit_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("menu item") << "menu";
+        QTest::newRow("menu-bar command") << "corner";
+        QTest::newRow("system close") << "close";
+    }
+
+    void exit()
+    {
+        QFETCH(QString, how);
+        EventLog::setLogin(QStringLiteral("editor"));
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QSignalSpy loggedOut(m_form.get(), &AdminForm::loggedOut);
+        if (how == u"menu")
+            item(*m_form, QStringLiteral("Тест/Выйти"))->trigger();
+        else if (how == u"corner")
+            QTest::mouseClick(m_form->menuBar()->cornerWidget(Qt::TopRightCorner), Qt::LeftButton);
+        else
+            QVERIFY(!m_form->close());
+        QVERIFY(m_form->isHidden());
+        QCOMPARE(loggedOut.count(), 1);
+        QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), 1);
+        QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='Выход из режима "
+                                                    "администрирования' AND Login='editor'")),
+                 1);
+    }
+
+    void help_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("F1") << "" << QKeySequence(Qt::Key_F1) << "help/admin_help/index.htm";
+        QTest::newRow("update") << "Справка/Проверить обновление" << QKeySequence() << ProductInfo::updateUrl;
+        QTest::newRow("support") << "Справка/Техническая поддержка" << QKeySequence()
+                                 << ProductInfo::supportMail;
+        QTest::newRow("home") << "Справка/Домашняя страница продукта" << QKeySequence()
+                              << ProductInfo::siteUrl;
+        QTest::newRow("order") << "Сервис/Дополнительно/Тест на заказ..." << QKeySequence()
+                               << ProductInfo::orderUrl;
+        QTest::newRow("news") << "Сервис/Дополнительно/Новые возможности ПО..." << QKeySequence()
+                              << ProductInfo::newsUrl;
+    }
+
+    void help()
+    {
+        QFETCH(QString, path);
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, url);
+        if (key.isEmpty()) {
+            item(*m_form, path)->trigger();
+        } else {
+            m_form->show();
+            QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+            QTest::keySequence(m_form.get(), key);
+        }
+        const QUrl expected =
+            url.startsWith(u"help/") ? QUrl::fromLocalFile(QDir(m_db->folder()).filePath(url)) : QUrl(url);
+        QCOMPARE(m_opener->opened, QList<QUrl>{expected});
+    }
+
+    void toolBars_data()
+    {
+        QTest::addColumn<QString>("toggle");
+        QTest::addColumn<QString>("toolBar");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Тест") << "Вид/Панели инструментов/Тест"
+                              << "TestToolBar"
+                              << "Создать...|Открыть...|-|Свойства";
+        QTest::newRow("Навигация")
+            << "Вид/Панели инструментов/Навигация"
+            << "NavigationToolBar"
+            << "Первый вопрос|Предыдущий вопрос|[Навигация]|Следующий вопрос|Последний вопрос";
+        QTest::newRow("Редактирование")
+            << "Вид/Панели инструментов/Редактирование"
+            << "EditToolBar"
+            << "Создать вопрос|[Вопрос]|-|[Ответ]|Добавить вариант ответа|Вставить вариант ответа";
+    }
+
+    void toolBars()
+    {
+        QFETCH(QString, toggle);
+        QFETCH(QString, toolBar);
+        QFETCH(QString, expected);
+        m_form->show();
+        auto* bar = m_form->findChild<QToolBar*>(toolBar);
+        QAction* check = item(*m_form, toggle);
+        QVERIFY(bar && check);
+        QCOMPARE(bar->windowTitle(), toggle.section(u'/', -1));
+        QCOMPARE(describe(bar->actions(), bar), expected);
+        QVERIFY(!bar->isMovable() && !bar->isFloatable());
+
+        QVERIFY(bar->isVisible());
+        check->trigger();
+        QVERIFY(!bar->isVisible());
+        check->trigger();
+        QVERIFY(bar->isVisible());
+        // Hidden some other way, the check mark catches up when "Вид" opens.
+        bar->hide();
+        QMenu* view = item(*m_form, QStringLiteral("Вид"))->menu();
+        view->popup(QPoint());
+        QVERIFY(!check->isChecked());
+        view->hide();
+    }
+
+    void viewOptions()
+    {
+        auto* grid = m_form->findChild<QTableWidget*>(QStringLiteral("Grid"));
+        QAction* activeRow = item(*m_form, QStringLiteral("Вид/Активная строка"));
+        QAction* bands = item(*m_form, QStringLiteral("Вид/Цветовое различие строк"));
+        QCOMPARE(grid->palette().color(QPalette::AlternateBase), QColor(245, 254, 247));
+        QVERIFY(!grid->alternatingRowColors());
+        bands->trigger();
+        QVERIFY(grid->alternatingRowColors());
+
+        const auto selection = [grid] { return grid->palette().color(QPalette::Highlight); };
+        QVERIFY(grid->palette().color(QPalette::ToolTipBase) != grid->palette().color(QPalette::Base));
+        QCOMPARE(selection(), grid->palette().color(QPalette::ToolTipBase));
+        activeRow->trigger();
+        QCOMPARE(selection(), grid->palette().color(QPalette::Base));
+        activeRow->trigger();
+        QCOMPARE(selection(), grid->palette().color(QPalette::ToolTipBase));
+    }
+
+    void gridPopup()
+    {
+        m_form->setTestOpen(true);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        auto* grid = m_form->findChild<QTableWidget*>(QStringLiteral("Grid"));
+        auto* popup = m_form->findChild<QMenu*>(QStringLiteral("BarPopupMenu"));
+        grid->setRowCount(3);
+        for (int row = 0; row < 3; ++row)
+            grid->setRowHeight(row, 21);
+        const QPoint cell = grid->visualRect(grid->model()->index(2, 1)).center();
+
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, cell);
+        QCOMPARE(grid->currentRow(), 2);
+        QVERIFY(!popup->isVisible());
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, cell);
+        QTRY_VERIFY(popup->isVisible());
+        popup->hide();
+    }
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<FakeMessages> m_messages;
+    std::unique_ptr<FakeOpener> m_opener;
+    std::unique_ptr<AdminForm> m_form;
+};
+
+QTEST_MAIN(TestAdminForm)
+#include "tst_adminform.moc"

@@ -1,0 +1,363 @@
+// The database adapter against a real SQLite file made from the schema.
+#include "platform/database/database.h"
+#include "support/testdatabase.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+class TestDatabaseAdapter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void sqlFeatures_data();
+    void sqlFeatures();
+    void newRowsTakeTheirDefaults();
+    void nullAndEmptyReadAsEmpty();
+    void bufferedResultsStayOpenTogether();
+    void textComparisonIgnoresCaseInEveryAlphabet_data();
+    void textComparisonIgnoresCaseInEveryAlphabet();
+    void sortOrderFollowsTheRussianAlphabet();
+    void likeIgnoresCase_data();
+    void likeIgnoresCase();
+    void datesAreStoredAsIsoText();
+    void idsAreNeverReused();
+    void engineErrorsCarryTheEngineMessage();
+    void fileThatIsNoDatabaseIsRefused();
+    void journalIsWalOnLocalDisk();
+    void reconnectKeepsTheFile();
+    void loadableModuleServesTheShell();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TestDatabaseAdapter::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    const int ivanov = m_db->addUser(QStringLiteral("Иванов Иван"), QStringLiteral("ИИИ"), QStringLiteral("pw"));
+    const int petrova = m_db->addUser(QStringLiteral("Петрова Мария"), QStringLiteral("petrova"), QStringLiteral("pw"));
+    const int safety = m_db->addTest(QStringLiteral("Охрана труда"), 1, {}, 15, 3);
+    const int office = m_db->addTest(QStringLiteral("Офисные программы"), 3);
+    m_db->addTask(ivanov, safety);
+    m_db->addTask(ivanov, office);
+    m_db->addTask(petrova, office);
+    auto& db = Database::instance();
+    db.execute(QStringLiteral("UPDATE Tasks SET Done=True WHERE User_ID=:U AND Test_ID=:T"),
+               {{QStringLiteral("U"), ivanov}, {QStringLiteral("T"), office}});
+    for (int num = 1; num <= 3; ++num)
+        db.execute(QStringLiteral("INSERT INTO Questions (Test_ID, Num, Question) VALUES (:Test_ID, :Num, :Q)"),
+                   {{QStringLiteral("Test_ID"), safety}, {QStringLiteral("Num"), num},
+                    {QStringLiteral("Q"), QStringLiteral("Вопрос %1").arg(num)}});
+    const QList<QDate> days = {QDate(2026, 3, 1), QDate(2026, 3, 5), QDate(2026, 3, 9)};
+    for (const QDate& day : days)
+        db.execute(QStringLiteral("INSERT INTO Attestation (User_ID, Test_ID, AttestationDate, StartTime, "
+                                  "QuestionsCount) VALUES (:User_ID, :Test_ID, :Day, :Start, 3)"),
+                   {{QStringLiteral("User_ID"), ivanov}, {QStringLiteral("Test_ID"), safety},
+                    {QStringLiteral("Day"), day}, {QStringLiteral("Start"), QTime(9, 30, 0)}});
+    db.execute(QStringLiteral("INSERT INTO Log (EventTime, Event, Login) VALUES (:T, :E, :L)"),
+               {{QStringLiteral("T"), QDateTime(QDate(2026, 3, 5), QTime(23, 59, 0))},
+                {QStringLiteral("E"), QStringLiteral("Создание теста Охрана труда")},
+                {QStringLiteral("L"), QStringLiteral("admin")}});
+    db.execute(QStringLiteral("INSERT INTO Log (EventTime, Event, Login) VALUES (:T, :E, :L)"),
+               {{QStringLiteral("T"), QDateTime(QDate(2026, 3, 6), QTime(0, 0, 1))},
+                {QStringLiteral("E"), QStringLiteral("Вход в профиль обычного пользователя")},
+                {QStringLiteral("L"), QStringLiteral("ИИИ")}});
+}
+
+void TestDatabaseAdapter::cleanup()
+{
+    m_db.reset();
+}
+
+void TestDatabaseAdapter::sqlFeatures_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantMap>("params");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("expected");
+
+    const QVariantMap none;
+    QTest::addRow("select star, identifiers in any case")
+        << "SELECT * FROM TESTS WHERE TITLE=:Title" << QVariantMap{{"Title", "Охрана труда"}} << "timelimit"
+        << QStringList{"15"};
+    QTest::addRow("column list") << "SELECT Title, TestType FROM Tests ORDER BY Title" << none << "TestType"
+                                 << QStringList{"3", "1"};
+    QTest::addRow("max alias") << "SELECT max(ID) as ID FROM Attestation WHERE User_ID=:User_ID"
+                               << QVariantMap{{"User_ID", 2}} << "ID" << QStringList{"3"};
+    QTest::addRow("Min alias") << "SELECT Min(AttestationDate) AS AttestationDate FROM Attestation" << none
+                               << "AttestationDate" << QStringList{"2026-03-01"};
+    QTest::addRow("Max") << "SELECT Max(Num) AS N FROM Questions" << none << "N" << QStringList{"3"};
+    QTest::addRow("scalar and IN subqueries two deep, Done=False")
+        << "SELECT Title FROM Tests WHERE ID IN (SELECT Test_ID FROM Tasks WHERE User_ID=(SELECT ID FROM Users "
+           "WHERE Username=:Username) AND Done=False)"
+        << QVariantMap{{"Username", "Иванов Иван"}} << "Title" << QStringList{"Охрана труда"};
+    QTest::addRow("Done=True") << "SELECT Test_ID FROM Tasks WHERE Done=True" << none << "Test_ID"
+                               << QStringList{"2"};
+    QTest::addRow("Hide<>True on new tests") << "SELECT TITLE FROM TESTS WHERE Hide<>True ORDER BY Title" << none
+                                             << "Title" << QStringList{"Офисные программы", "Охрана труда"};
+    QTest::addRow("Hide=False") << "SELECT Title FROM Tests WHERE Hide=False AND TestType=3" << none << "Title"
+                                << QStringList{"Офисные программы"};
+    QTest::addRow("DateValue of a date-time against a date parameter")
+        << "SELECT Event FROM Log WHERE DateValue(EventTime)>=DateValue(:BeginDate) AND "
+           "DateValue(EventTime)<=DateValue(:EndDate)"
+        << QVariantMap{{"BeginDate", QDate(2026, 3, 5)}, {"EndDate", QDate(2026, 3, 5)}} << "Event"
+        << QStringList{"Создание теста Охрана труда"};
+    QTest::addRow("date column against DateValue of a parameter")
+        << "SELECT AttestationDate FROM Attestation WHERE AttestationDate<=DateValue(:EndDate) AND "
+           "AttestationDate>=DateValue(:BeginDate) ORDER BY AttestationDate"
+        << QVariantMap{{"BeginDate", QDate(2026, 3, 2)}, {"EndDate", QDate(2026, 3, 9)}} << "AttestationDate"
+        << QStringList{"2026-03-05", "2026-03-09"};
+    QTest::addRow("DateValue of a short date text")
+        << "SELECT DateValue(:D) AS D" << QVariantMap{{"D", "05.03.2026"}} << "D" << QStringList{"2026-03-05"};
+    QTest::addRow("LIKE with wildcards at both ends, other letter case")
+        << "SELECT Login FROM Log WHERE Event LIKE :Pattern" << QVariantMap{{"Pattern", "%ВХОД В ПРОФИЛЬ%"}}
+        << "Login" << QStringList{"ИИИ"};
+    QTest::addRow("ORDER BY DESC") << "SELECT Num FROM Questions ORDER BY Num DESC" << none << "Num"
+                                   << QStringList{"3", "2", "1"};
+    QTest::addRow("named parameter used twice")
+        << "SELECT Num FROM Questions WHERE Num=:N OR Num=:N+1 ORDER BY Num" << QVariantMap{{"N", 2}} << "Num"
+        << QStringList{"2", "3"};
+    QTest::addRow("string literal codes") << "SELECT Login FROM Users WHERE Status='U' ORDER BY ID" << none
+                                          << "Login" << QStringList{"ИИИ", "petrova"};
+}
+
+void TestDatabaseAdapter::sqlFeatures()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantMap, params);
+    QFETCH(QString, field);
+    QFETCH(QStringList, expected);
+
+    Params bound;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        bound.append({it.key(), it.value()});
+    Query q = Database::instance().open(sql, bound);
+    QCOMPARE(q.recordCount(), expected.size());
+    QStringList got;
+    for (; !q.eof(); q.next())
+        got << q.text(field);
+    QCOMPARE(got, expected);
+}
+
+void TestDatabaseAdapter::newRowsTakeTheirDefaults()
+{
+    auto& db = Database::instance();
+    db.execute(QStringLiteral("INSERT INTO Tests (Title, TestType, Creator, DateOfCreate) VALUES "
+                              "(:Title, :TestType, :Creator, :DateOfCreate)"),
+               {{QStringLiteral("Title"), QStringLiteral("Новый")}, {QStringLiteral("TestType"), 2},
+                {QStringLiteral("Creator"), QStringLiteral("admin")}, {QStringLiteral("DateOfCreate"), QDate(2026, 1, 2)}});
+    Query t = db.open(QStringLiteral("SELECT * FROM Tests WHERE Title=:T"), {{QStringLiteral("T"), QStringLiteral("Новый")}});
+    QCOMPARE(t.boolean(QStringLiteral("Hide")), false);
+    QVERIFY(!t.value(QStringLiteral("Hide")).isNull());
+    QCOMPARE(t.integer(QStringLiteral("TimeLimit")), 0);
+    QCOMPARE(t.text(QStringLiteral("Description")), QString());
+    QCOMPARE(t.text(QStringLiteral("DateOfCreate")), QStringLiteral("2026-01-02"));
+
+    db.execute(QStringLiteral("INSERT INTO Tasks (User_ID, Test_ID) VALUES (:U, :T)"),
+               {{QStringLiteral("U"), 7}, {QStringLiteral("T"), 8}});
+    QCOMPARE(db.open(QStringLiteral("SELECT ID FROM Tasks WHERE User_ID=7 AND Done=False")).recordCount(), 1);
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    db.execute(QStringLiteral("INSERT INTO Log (Event, Login) VALUES (:Event, :Login)"),
+               {{QStringLiteral("Event"), QStringLiteral("Событие")}, {QStringLiteral("Login"), QStringLiteral("x")}});
+    const QDateTime stamped =
+        db.open(QStringLiteral("SELECT EventTime FROM Log WHERE Event='Событие'")).dateTime(QStringLiteral("EventTime"));
+    QVERIFY2(stamped >= before && stamped <= QDateTime::currentDateTime().addSecs(2),
+             qPrintable(stamped.toString(Qt::ISODate)));
+
+    db.execute(QStringLiteral("INSERT INTO Statistic (Test_ID, Question_Num, Answer_Num) VALUES (1, 1, :A)"),
+               {{QStringLiteral("A"), QStringLiteral("2;4")}});
+    QCOMPARE(db.open(QStringLiteral("SELECT Answer_Num FROM Statistic")).text(QStringLiteral("answer_num")),
+             QStringLiteral("2;4"));
+}
+
+void TestDatabaseAdapter::nullAndEmptyReadAsEmpty()
+{
+    // A session that was never completed keeps its end columns null.
+    Query s = Database::instance().open(QStringLiteral("SELECT * FROM Attestation WHERE ID=1"));
+    QCOMPARE(s.recordCount(), 1);
+    for (const char* column : {"EndTime", "AnsweredQuestions", "RightAnswers", "Score"}) {
+        QVERIFY(s.value(QLatin1String(column)).isNull());
+        QCOMPARE(s.text(QLatin1String(column)), QString());
+        QCOMPARE(s.integer(QLatin1String(column)), 0);
+        QCOMPARE(s.boolean(QLatin1String(column)), false);
+    }
+    QCOMPARE(s.time(QStringLiteral("StartTime")), QTime(9, 30, 0));
+
+    Query empty = Database::instance().open(QStringLiteral("SELECT * FROM Users WHERE Login='nobody'"));
+    QCOMPARE(empty.recordCount(), 0);
+    QCOMPARE(empty.text(QStringLiteral("Login")), QString());
+    QCOMPARE(empty.integer(QStringLiteral("ID")), 0);
+    QCOMPARE(empty.boolean(QStringLiteral("ID")), false);
+}
+
+void TestDatabaseAdapter::bufferedResultsStayOpenTogether()
+{
+    auto& db = Database::instance();
+    Query outer = db.open(QStringLiteral("SELECT ID, Num FROM Questions ORDER BY Num"));
+    QCOMPARE(outer.recordCount(), 3);
+    int walked = 0;
+    for (; !outer.eof(); outer.next()) {
+        // An inner statement, even a write, does not disturb the outer result.
+        Query inner = db.open(QStringLiteral("SELECT Question FROM Questions WHERE ID=:ID"),
+                              {{QStringLiteral("ID"), outer.integer(QStringLiteral("ID"))}});
+        QCOMPARE(inner.text(QStringLiteral("QUESTION")), QStringLiteral("Вопрос %1").arg(outer.integer(QStringLiteral("num"))));
+        db.execute(QStringLiteral("UPDATE QUESTIONS SET NUM=NUM-1 WHERE ID=:ID"),
+                   {{QStringLiteral("ID"), outer.integer(QStringLiteral("ID"))}});
+        ++walked;
+    }
+    QCOMPARE(walked, 3);
+    outer.last();
+    QCOMPARE(outer.integer(QStringLiteral("Num")), 3);
+    QCOMPARE(db.open(QStringLiteral("SELECT Num FROM Questions ORDER BY Num")).integer(QStringLiteral("Num")), 0);
+}
+
+void TestDatabaseAdapter::textComparisonIgnoresCaseInEveryAlphabet_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("found");
+    QTest::addRow("same") << "ИИИ" << true;
+    QTest::addRow("Cyrillic lower") << "иии" << true;
+    QTest::addRow("Latin upper") << "PETROVA" << true;
+    QTest::addRow("Latin mixed") << "Petrova" << true;
+    QTest::addRow("other letters") << "ИИЙ" << false;
+    QTest::addRow("longer") << "ИИИ " << false;
+}
+
+void TestDatabaseAdapter::textComparisonIgnoresCaseInEveryAlphabet()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, found);
+    const Query q = Database::instance().open(QStringLiteral("SELECT * FROM Users WHERE Login=:Login"),
+                                              {{QStringLiteral("Login"), typed}});
+    QCOMPARE(q.recordCount(), found ? 1 : 0);
+}
+
+void TestDatabaseAdapter::sortOrderFollowsTheRussianAlphabet()
+{
+    auto& db = Database::instance();
+    db.execute(QStringLiteral("DELETE FROM Tests"));
+    for (const char* title : {"Яблоко", "ёж", "Жук", "Ель", "абажур", "Ежевика"})
+        db.execute(QStringLiteral("INSERT INTO Tests (Title) VALUES (:T)"), {{QStringLiteral("T"), QString::fromUtf8(title)}});
+    Query q = db.open(QStringLiteral("SELECT Title FROM Tests ORDER BY Title"));
+    QStringList order;
+    for (; !q.eof(); q.next())
+        order << q.text(QStringLiteral("Title"));
+    // Ё sorts as Е (not after Я), yet the two stay different letters.
+    QCOMPARE(order, (QStringList{"абажур", "ёж", "Ежевика", "Ель", "Жук", "Яблоко"}));
+    QCOMPARE(db.open(QStringLiteral("SELECT * FROM Tests WHERE Title='еж'")).recordCount(), 0);
+    QCOMPARE(db.open(QStringLiteral("SELECT * FROM Tests WHERE Title='ЁЖ'")).recordCount(), 1);
+}
+
+void TestDatabaseAdapter::likeIgnoresCase_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("rows");
+    QTest::addRow("inner word, upper") << "%ТЕСТА%" << 1;
+    QTest::addRow("both rows") << "%О%" << 2;
+    QTest::addRow("underscore") << "Вход_в%" << 1;
+    QTest::addRow("no match") << "%экспорт%" << 0;
+    QTest::addRow("whole text") << "создание теста охрана труда" << 1;
+}
+
+void TestDatabaseAdapter::likeIgnoresCase()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, rows);
+    QCOMPARE(Database::instance()
+                 .open(QStringLiteral("SELECT * FROM Log WHERE Event LIKE :P"), {{QStringLiteral("P"), pattern}})
+                 .recordCount(),
+             rows);
+}
+
+void TestDatabaseAdapter::datesAreStoredAsIsoText()
+{
+    auto& db = Database::instance();
+    db.execute(QStringLiteral("UPDATE Attestation SET EndTime=:E WHERE ID=1"), {{QStringLiteral("E"), QTime(10, 5, 7)}});
+    Query q = db.open(QStringLiteral("SELECT AttestationDate, StartTime, EndTime FROM Attestation WHERE ID=1"));
+    QCOMPARE(q.text(QStringLiteral("AttestationDate")), QStringLiteral("2026-03-01"));
+    QCOMPARE(q.text(QStringLiteral("StartTime")), QStringLiteral("09:30:00"));
+    QCOMPARE(q.time(QStringLiteral("EndTime")), QTime(10, 5, 7));
+    QCOMPARE(q.date(QStringLiteral("AttestationDate")), QDate(2026, 3, 1));
+    QCOMPARE(db.open(QStringLiteral("SELECT EventTime FROM Log ORDER BY EventTime")).text(QStringLiteral("EventTime")),
+             QStringLiteral("2026-03-05 23:59:00"));
+}
+
+void TestDatabaseAdapter::idsAreNeverReused()
+{
+    auto& db = Database::instance();
+    const int last = db.open(QStringLiteral("SELECT max(ID) as ID FROM Tests")).integer(QStringLiteral("ID"));
+    db.execute(QStringLiteral("DELETE FROM Tests WHERE ID=:ID"), {{QStringLiteral("ID"), last}});
+    db.execute(QStringLiteral("INSERT INTO Tests (Title) VALUES ('x')"));
+    QCOMPARE(db.open(QStringLiteral("SELECT ID FROM Tests WHERE Title='x'")).integer(QStringLiteral("ID")), last + 1);
+}
+
+void TestDatabaseAdapter::engineErrorsCarryTheEngineMessage()
+{
+    try {
+        Database::instance().open(QStringLiteral("SELECT * FROM NoSuchTable"));
+        QFAIL("no exception");
+    } catch (const DatabaseError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("no such table")), qPrintable(e.message()));
+    }
+    // The connection still works after a failed statement.
+    QCOMPARE(Database::instance().open(QStringLiteral("SELECT * FROM Users")).recordCount(), 3);
+}
+
+void TestDatabaseAdapter::fileThatIsNoDatabaseIsRefused()
+{
+    const QString path = m_db->folder() + QStringLiteral("/note.mdb");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    try {
+        Database::instance().connect(path);
+        QFAIL("no exception");
+    } catch (const DatabaseError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("not a database")), qPrintable(e.message()));
+    }
+    QVERIFY(!Database::instance().isConnected());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, Database::instance().open(QStringLiteral("SELECT 1")));
+}
+
+void TestDatabaseAdapter::journalIsWalOnLocalDisk()
+{
+    QVERIFY(!Database::isOnNetworkFileSystem(m_db->path()));
+    QCOMPARE(Database::instance().journalMode(), QStringLiteral("wal"));
+}
+
+void TestDatabaseAdapter::reconnectKeepsTheFile()
+{
+    auto& db = Database::instance();
+    db.disconnect();
+    QVERIFY(!db.isConnected());
+    db.reconnect();
+    QVERIFY(db.isConnected());
+    QCOMPARE(db.path(), m_db->path());
+    QCOMPARE(db.open(QStringLiteral("SELECT * FROM Users WHERE Login='иии'")).recordCount(), 1);
+}
+
+void TestDatabaseAdapter::loadableModuleServesTheShell()
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        QSKIP("sqlite3 shell not installed");
+    Database::instance().disconnect();
+    QProcess p;
+    const QString module = QStringLiteral(VESKORA_SQLITE_MODULE);
+    p.start(shell, {m_db->path(), QStringLiteral(".load ") + module.chopped(3),
+                    QStringLiteral("SELECT Username FROM Users WHERE Login='иии';")});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("Иванов Иван"));
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseAdapter)
+#include "tst_database.moc"

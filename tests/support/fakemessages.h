@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/system/filedialogs.h"
+#include "platform/system/messages.h"
+#include "platform/system/opener.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+/// Records every message box instead of showing it; answers YesNo questions from a script
+/// (Yes when the script is empty). Installs itself for its lifetime.
+class FakeMessages : public MessageService
+{
+public:
+    struct Shown
+    {
+        QString caption;
+        QString text;
+        MessageIcon icon;
+        MessageButtons buttons;
+    };
+
+    FakeMessages();
+    ~FakeMessages() override;
+
+    MessageAnswer show(const QString& caption, const QString& text, MessageIcon icon,
+                       MessageButtons buttons) override;
+
+    QList<Shown> shown;
+    QList<MessageAnswer> answers;
+
+    QStringList texts() const;
+    const Shown& last() const { return shown.last(); }
+};
+
+/// Returns scripted paths instead of opening file dialogs.
+class FakeFileDialogs : public FileDialogService
+{
+public:
+    FakeFileDialogs();
+    ~FakeFileDialogs() override;
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& path, const QString& filter) override;
+
+    QStringList paths; // next answers; empty means "cancelled"
+    QStringList captions;
+    QStringList filters;
+};
+
+/// Records the addresses the program asked the desktop to open.
+class FakeOpener : public OpenerService
+{
+public:
+    FakeOpener();
+    ~FakeOpener() override;
+    bool open(const QUrl& url) override;
+    QList<QUrl> opened;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+/// A fresh database file from the schema in a temporary folder, connected as the process's
+/// shared connection; the folder also serves as the executable's folder (config.ini).
+/// Removed with the object.
+class TestDatabase
+{
+public:
+    explicit TestDatabase(bool demo = false);
+    ~TestDatabase();
+
+    QString path() const { return m_path; }
+    QString folder() const { return m_dir->path(); }
+
+    /// Inserts a row and returns its ID. Helpers for the common fixtures.
+    int addUser(const QString& username, const QString& login, const QString& password,
+                const QString& status = QStringLiteral("U"));
+    int addTest(const QString& title, int type = 1, const QString& description = {}, int timeLimit = 0,
+                int questionsCount = 0);
+    void addTask(int userId, int testId);
+    /// Number of rows a statement returns.
+    static int count(const QString& sql);
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};

@@ -1,0 +1,242 @@
+// The ordinary user's task list: what is listed and described, and starting a task.
+#include "access/currentuser.h"
+#include "platform/database/database.h"
+#include "support/fakemessages.h"
+#include "support/testdatabase.h"
+#include "testtaking/selecttaskform.h"
+#include "testtaking/tasklist.h"
+#include "testtaking/testform.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBrowser>
+
+class TestSelectTask : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void listsEachOpenTestOnceInAlphabeticalOrder();
+    void description_data();
+    void description();
+    void startingClosesEveryOpenAssignmentOfTheTest();
+    void windowWithoutTasks();
+    void windowStartsASelectedTask();
+    void startWithoutSelectionWarns();
+    void vanishedTestIsReported();
+    void menuActions();
+
+private:
+    QListWidget* list() { return m_form->findChild<QListWidget*>(QStringLiteral("TaskListBox")); }
+    QString status() { return m_form->findChild<QLabel*>(QStringLiteral("StatusPanel"))->text(); }
+    void select(const QString& title)
+    {
+        const auto items = list()->findItems(title, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        list()->setCurrentItem(items.first());
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<SelectTaskForm> m_form;
+    std::unique_ptr<TestForm> m_test;
+    int m_user = 0, m_other = 0;
+    int m_safety = 0, m_office = 0, m_service = 0;
+};
+
+void TestSelectTask::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_user = m_db->addUser(QStringLiteral("Иванов Иван"), QStringLiteral("ivanov"), QStringLiteral("1"));
+    m_other = m_db->addUser(QStringLiteral("Петрова Мария"), QStringLiteral("petrova"), QStringLiteral("1"));
+    m_safety = m_db->addTest(QStringLiteral("Охрана труда"), 1, QStringLiteral("Правила <b>безопасности</b>."), 15, 9);
+    m_office = m_db->addTest(QStringLiteral("Офисные программы"), 3, {}, 0, 8);
+    m_service = m_db->addTest(QStringLiteral("Ёмкость рынка"), 2, {}, 0, 5);
+    m_db->addTask(m_user, m_safety);
+    m_db->addTask(m_user, m_safety); // a repeated assignment
+    m_db->addTask(m_user, m_office);
+    m_db->addTask(m_user, m_service);
+    m_db->addTask(m_other, m_safety);
+    Database::instance().execute(QStringLiteral("UPDATE Tasks SET Done=True WHERE Test_ID=:T"),
+                                 {{QStringLiteral("T"), m_service}});
+    setCurrentUser({m_user, QStringLiteral("Иванов Иван"), QStringLiteral("IVANOV"), QStringLiteral("U")});
+    m_form = std::make_unique<SelectTaskForm>();
+    m_test = std::make_unique<TestForm>();
+    m_form->setTestForm(m_test.get());
+}
+
+void TestSelectTask::cleanup()
+{
+    m_form.reset();
+    m_test.reset();
+    m_db.reset();
+}
+
+void TestSelectTask::listsEachOpenTestOnceInAlphabeticalOrder()
+{
+    QCOMPARE(TaskList::openTitles(QStringLiteral("Иванов Иван")),
+             (QStringList{QStringLiteral("Офисные программы"), QStringLiteral("Охрана труда")}));
+    m_db->addTask(m_user, m_service); // assigned again: open once more
+    QCOMPARE(TaskList::openTitles(QStringLiteral("иванов иван")),
+             (QStringList{QStringLiteral("Ёмкость рынка"), QStringLiteral("Офисные программы"),
+                          QStringLiteral("Охрана труда")}));
+    QCOMPARE(TaskList::openTitles(QStringLiteral("Никто")), QStringList{});
+}
+
+void TestSelectTask::description_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("html");
+    QTest::addRow("attestation with description and limit")
+        << "Охрана труда"
+        << "<b>Вид теста:</b> Аттестация<br><br>Правила <b>безопасности</b>.<br><br>"
+           "<b>Количество вопросов:</b> 9<br><b>Ограничение по времени:</b> 15 мин.";
+    QTest::addRow("survey without description or limit")
+        << "Офисные программы"
+        << "<b>Вид теста:</b> Опрос<br><br><b>Количество вопросов:</b> 8<br><b>Без ограничений по времени</b>";
+    QTest::addRow("scored") << "Ёмкость рынка"
+                            << "<b>Вид теста:</b> Начисление баллов<br><br><b>Количество вопросов:</b> 5<br>"
+                               "<b>Без ограничений по времени</b>";
+}
+
+void TestSelectTask::description()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, html);
+    const TaskList::Description d = TaskList::describe(title);
+    QVERIFY(d.found);
+    QCOMPARE(d.html, html);
+    QCOMPARE(d.testId, TaskList::describe(title).testId);
+    QVERIFY(!TaskList::describe(QStringLiteral("Нет такого")).found);
+}
+
+void TestSelectTask::startingClosesEveryOpenAssignmentOfTheTest()
+{
+    TaskList::start(QStringLiteral("Охрана труда"), currentUser().login);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE Test_ID=%1 AND User_ID=%2 AND Done=True")
+                                     .arg(m_safety).arg(m_user)),
+             2);
+    // Other users' assignments of the same test stay open.
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE User_ID=%1 AND Done=False").arg(m_other)), 1);
+    const Query log = Database::instance().open(QStringLiteral("SELECT * FROM Log"));
+    QCOMPARE(log.recordCount(), 1);
+    QCOMPARE(log.text(QStringLiteral("Event")), QStringLiteral("Начало тестирования по тесту Охрана труда"));
+    QCOMPARE(log.text(QStringLiteral("Login")), QStringLiteral("IVANOV"));
+}
+
+void TestSelectTask::windowWithoutTasks()
+{
+    setCurrentUser({m_other + 100, QStringLiteral("Новичок"), QStringLiteral("new"), QStringLiteral("U")});
+    m_form->prepareForUser(QStringLiteral("Новичок"));
+    m_form->show();
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Вескора - Новичок"));
+    QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("TaskLabel"))->text(), QStringLiteral("Заданий нет."));
+    QCOMPARE(list()->count(), 0);
+    QCOMPARE(status(), QStringLiteral("Всего заданий: 0"));
+}
+
+void TestSelectTask::windowStartsASelectedTask()
+{
+    FakeMessages messages;
+    m_form->prepareForUser(currentUser().username);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("TaskLabel"))->text(), QStringLiteral("Ваши задания:"));
+    QCOMPARE(list()->count(), 2); // two assignments of one test make one item
+    QCOMPARE(status(), QStringLiteral("Всего заданий: 2"));
+
+    select(QStringLiteral("Охрана труда"));
+    QVERIFY(m_form->findChild<QTextBrowser*>(QStringLiteral("DescriptionView"))->toPlainText().contains(
+        QStringLiteral("Ограничение по времени: 15 мин.")));
+    QCOMPARE(m_form->selectedTestId(), m_safety);
+
+    QTest::mouseClick(m_form->findChild<QWidget*>(QStringLiteral("StartLink")), Qt::LeftButton);
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(m_test->isVisible());
+    QCOMPARE(m_test->testId(), m_safety);
+    QCOMPARE(m_test->windowTitle(), QStringLiteral("Вескора - Иванов Иван - Тестирование - Охрана труда"));
+    QCOMPARE(m_test->geometry(), m_form->geometry());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE User_ID=%1 AND Done=False").arg(m_user)), 1);
+
+    // The test window hands the screen back; the started test is gone from the list.
+    m_test->finish();
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!m_test->isVisible());
+    QCOMPARE(list()->count(), 1);
+    QCOMPARE(list()->item(0)->text(), QStringLiteral("Офисные программы"));
+    QCOMPARE(status(), QStringLiteral("Всего заданий: 1"));
+}
+
+void TestSelectTask::startWithoutSelectionWarns()
+{
+    FakeMessages messages;
+    m_form->show();
+    m_form->startTest();
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.last().caption, QStringLiteral("Указание"));
+    QCOMPARE(messages.last().text, QStringLiteral("Выберите задание, перед тем как начать тестирование."));
+    QCOMPARE(messages.last().icon, MessageIcon::Warning);
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!m_test->isVisible());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), 0);
+}
+
+void TestSelectTask::vanishedTestIsReported()
+{
+    FakeMessages messages;
+    m_form->show();
+    Database::instance().execute(QStringLiteral("DELETE FROM Tests WHERE ID=:ID"), {{QStringLiteral("ID"), m_office}});
+    select(QStringLiteral("Офисные программы"));
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.last().caption, QStringLiteral("Указание"));
+    QVERIFY(messages.last().text.contains(QStringLiteral("Офисные программы")));
+    QCOMPARE(list()->count(), 1); // refreshed without it
+    QVERIFY(!m_test->isVisible());
+}
+
+void TestSelectTask::menuActions()
+{
+    FakeMessages messages;
+    FakeOpener opener;
+    m_form->show();
+    QSignalSpy loggedOut(m_form.get(), &SelectTaskForm::loggedOut);
+    QSignalSpy quit(m_form.get(), &SelectTaskForm::quitRequested);
+    QSignalSpy password(m_form.get(), &SelectTaskForm::changePasswordRequested);
+
+    auto click = [&](const char* name) {
+        QTest::mouseClick(m_form->findChild<QWidget*>(QLatin1String(name)), Qt::LeftButton);
+    };
+    click("UserHelpLink");
+    click("RulesLink");
+    QCOMPARE(opener.opened.size(), 2);
+    QVERIFY(opener.opened[0].toLocalFile().endsWith(QStringLiteral("/help/user_help/index.htm")));
+    QVERIFY(opener.opened[1].toLocalFile().endsWith(QStringLiteral("/help/user_rules/index.htm")));
+    click("ChangePassLink");
+    QCOMPARE(password.size(), 1);
+
+    // New assignments appear on "Обновить задания".
+    m_db->addTask(m_user, m_service);
+    click("RefreshLink");
+    QCOMPARE(list()->count(), 3);
+
+    click("LogoutLink");
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(loggedOut.size(), 1);
+    QCOMPARE(quit.size(), 0);
+
+    m_form->show();
+    m_form->close(); // the close button ends the program, logged once
+    QCOMPARE(quit.size(), 1);
+    Query log = Database::instance().open(QStringLiteral("SELECT Event FROM Log"));
+    QCOMPARE(log.recordCount(), 2);
+    for (; !log.eof(); log.next())
+        QCOMPARE(log.text(QStringLiteral("Event")), QStringLiteral("Выход из профиля"));
+}
+
+QTEST_MAIN(TestSelectTask)
+#include "tst_selecttask.moc"
