@@ -1,4 +1,4 @@
-#include "application.h"
+#include "app/application.h"
 #include "platform/database/databaseerror.h"
 #include "platform/system/messages.h"
 
@@ -11,7 +11,6 @@
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Veskora"));
-    setApplicationDisplayName(QStringLiteral("Вескора"));
     setApplicationVersion(QStringLiteral("2.4"));
 }
 

@@ -1,8 +1,9 @@
-#include "application.h"
-#include "windows.h"
+#include "app/application.h"
+#include "app/windows.h"
 
 #include "access/loginform.h"
 #include "foundation/databasecreation.h"
+#include "platform/database/database.h"
 #include "platform/system/desktopservices.h"
 
 #include <QCommandLineParser>
@@ -58,9 +59,15 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     installDesktopServices();
 
-    Windows windows;
-    if (!windows.create())
-        return 1;
-    windows.loginForm()->show();
-    return app.exec();
+    int status = 1;
+    {
+        Windows windows;
+        QObject::connect(&windows, &Windows::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        if (windows.create()) {
+            windows.loginForm()->show();
+            status = app.exec();
+        }
+    }
+    Database::instance().disconnect();
+    return status;
 }

@@ -1,4 +1,4 @@
-#include "windows.h"
+#include "app/windows.h"
 #include "access/changepassform.h"
 #include "access/currentuser.h"
 #include "access/loginform.h"
@@ -10,8 +10,6 @@
 #include "testtaking/selecttaskform.h"
 #include "testtaking/testform.h"
 
-#include <QApplication>
-#include <QTimer>
 
 Windows::Windows() = default;
 
@@ -51,7 +49,7 @@ bool Windows::create()
 
 void Windows::connectWindows()
 {
-    auto quit = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+    auto quit = [this] { Q_EMIT quitRequested(); };
     auto about = [this] { m_about->exec(); };
 
     connect(m_login, &LoginForm::quitRequested, this, quit);

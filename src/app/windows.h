@@ -23,6 +23,13 @@ public:
     bool create();
 
     LoginForm* loginForm() const { return m_login; }
+    AdminForm* adminForm() const { return m_admin; }
+    SelectTaskForm* selectTaskForm() const { return m_selectTask; }
+    TestForm* testForm() const { return m_test; }
+
+Q_SIGNALS:
+    /// A window asked the program to end.
+    void quitRequested();
 
 private:
     void connectWindows();

@@ -536,7 +536,8 @@ void AdminForm::createToolBars()
     navigation->addAction(action(QStringLiteral("PreviousQuestionAction")));
     m_navBar = newText(QStringLiteral("Навигация"), navigation);
     m_navBar->setObjectName(QStringLiteral("NavBar"));
-    m_navBar->setFixedWidth(60);
+    // 60 pixels at the editor's small font; wide enough for "Навигация" at any font.
+    m_navBar->setMinimumWidth(60);
     m_navBar->setContentsMargins(0, 0, 0, 0);
     m_navBar->setAlignment(Qt::AlignCenter);
     navigation->addWidget(m_navBar);

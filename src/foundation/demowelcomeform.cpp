@@ -111,6 +111,21 @@ void DemoWelcomeForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_login->setFocus();
+    placeCaret();
+}
+
+bool DemoWelcomeForm::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // Activation gives the field a selection; the caret belongs at the end of the login.
+    if (event->type() == QEvent::WindowActivate)
+        placeCaret();
+    return handled;
+}
+
+void DemoWelcomeForm::placeCaret()
+{
+    m_login->deselect();
     m_login->setCursorPosition(int(m_login->text().size()));
 }
 

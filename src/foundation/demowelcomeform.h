@@ -33,8 +33,11 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void placeCaret();
+
     QLineEdit* m_login;
     QLineEdit* m_password;
     QPushButton* m_create;

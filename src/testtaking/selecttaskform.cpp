@@ -9,6 +9,8 @@
 #include "testtaking/testform.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -113,7 +115,8 @@ QWidget* SelectTaskForm::buildSideMenu()
     auto* panel = new SidePanel(this);
     panel->setObjectName(QStringLiteral("MenuPanel"));
     panel->setMouseTracking(true);
-    panel->setFixedWidth(210);
+    panel->setMinimumWidth(210);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     panel->onMouseMove = [this] { resetLinks(); };
 
     auto* layout = new QVBoxLayout(panel);
@@ -183,6 +186,12 @@ void SelectTaskForm::prepareForUser(const QString& username)
 
 void SelectTaskForm::showEvent(QShowEvent* event)
 {
+    if (!m_placed) {
+        // Centred on the screen the first time; afterwards it keeps where the user put it.
+        m_placed = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
     QMainWindow::showEvent(event);
     fillList();
 }

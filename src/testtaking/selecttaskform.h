@@ -55,4 +55,5 @@ private:
     TestForm* m_testForm = nullptr;
     int m_testId = 0;
     bool m_endLogged = false;
+    bool m_placed = false;
 };

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void windowRoutesAndHides_data();
     void windowRoutesAndHides();
     void windowEmptiesItsFieldsForTheNextUser();
+    void firstRunPrefillsTheFields_data();
     void firstRunPrefillsTheFields();
     void cancelAndEscEndTheProgram();
 
@@ -187,8 +188,16 @@ void TestLogin::windowEmptiesItsFieldsForTheNextUser()
     QCOMPARE(form.focusWidget(), static_cast<QWidget*>(edit(form, "LoginEdit")));
 }
 
+void TestLogin::firstRunPrefillsTheFields_data()
+{
+    QTest::addColumn<bool>("byTitleBar");
+    QTest::addRow("created") << false;
+    QTest::addRow("closed by the title bar ends the program") << true;
+}
+
 void TestLogin::firstRunPrefillsTheFields()
 {
+    QFETCH(bool, byTitleBar);
     Database::instance().execute(QStringLiteral("UPDATE Users SET Login='', Parole='' WHERE ID=1"));
     FakeMessages messages;
     LoginForm form;
@@ -203,7 +212,10 @@ void TestLogin::firstRunPrefillsTheFields()
         seen = true;
         welcome->findChild<QLineEdit*>(QStringLiteral("LoginEdit"))->setText(QStringLiteral("Начальник"));
         welcome->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"))->setText(QStringLiteral("abcd"));
-        QTest::mouseClick(welcome->findChild<QPushButton*>(QStringLiteral("CreateBtn")), Qt::LeftButton);
+        if (byTitleBar)
+            welcome->close();
+        else
+            QTest::mouseClick(welcome->findChild<QPushButton*>(QStringLiteral("CreateBtn")), Qt::LeftButton);
     });
     driver.start(20);
     form.show();
@@ -211,8 +223,15 @@ void TestLogin::firstRunPrefillsTheFields()
     QTRY_COMPARE(edit(form, "LoginEdit")->text(), QStringLiteral("Начальник"));
     QCOMPARE(edit(form, "PasswordEdit")->text(), QStringLiteral("abcd"));
     QVERIFY(form.isPrefilled());
-    QCOMPARE(quit.size(), 0);
     driver.stop();
+    // The reminder comes either way; only the title bar ends the program, with no account made.
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Запомните логин и пароль главного администратора!")});
+    QCOMPARE(quit.size(), byTitleBar ? 1 : 0);
+    if (byTitleBar) {
+        QCOMPARE(Database::instance().open(QStringLiteral("SELECT Login FROM Users WHERE ID=1")).text(QStringLiteral("Login")),
+                 QString());
+        return;
+    }
 
     // The fields keep their text from now on, and the new account logs in.
     form.hide();

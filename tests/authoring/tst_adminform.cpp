@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(grid->horizontalHeaderItem(2)->text(), QStringLiteral("ID ответа"));
         auto* navBar = m_form->findChild<QLabel*>(QStringLiteral("NavBar"));
         QCOMPARE(navBar->text(), QStringLiteral("Навигация"));
-        QCOMPARE(navBar->width(), 60);
+        QVERIFY(navBar->width() >= 60);
 
         const int widths[] = {230, 150, 150, 50};
         for (int i = 0; i < 4; ++i) {

@@ -1,0 +1,172 @@
+// The program as a whole: start-up, routing between the windows, the general error display.
+#include "access/loginform.h"
+#include "app/application.h"
+#include "app/windows.h"
+#include "authoring/adminform.h"
+#include "foundation/startup.h"
+#include "platform/database/database.h"
+#include "platform/system/paths.h"
+#include "support/fakemessages.h"
+#include "support/testdatabase.h"
+#include "testtaking/selecttaskform.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool anyWindowVisible()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
+class Thrower : public QObject
+{
+protected:
+    bool event(QEvent*) override { throw DatabaseError(QStringLiteral("database is locked")); }
+};
+
+} // namespace
+
+class TestWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void missingDatabaseEndsBeforeAnyWindow();
+    void routing_data();
+    void routing();
+    void fileThatIsNoDatabaseKeepsTheProgramWithoutConnection();
+    void exceptionsReachTheGeneralErrorDisplay();
+
+private:
+    static void logIn(LoginForm* form, const QString& login, const QString& password)
+    {
+        form->findChild<QLineEdit*>(QStringLiteral("LoginEdit"))->setText(login);
+        form->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"))->setText(password);
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("LoginBtn")), Qt::LeftButton);
+    }
+};
+
+void TestWindows::missingDatabaseEndsBeforeAnyWindow()
+{
+    QTemporaryDir dir;
+    Paths::setExecutableFolder(dir.path());
+    Paths::setAppDataFolder(dir.filePath(QStringLiteral("data")));
+    FakeMessages messages;
+    Windows windows;
+    QVERIFY(!windows.create());
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.last().caption, QStringLiteral("Вескора"));
+    QCOMPARE(messages.last().text, QStringLiteral("Не найден файл базы данных \"Veskora.mdb\".\nПрограмма будет закрыта."));
+    QCOMPARE(messages.last().icon, MessageIcon::None);
+    QVERIFY(!anyWindowVisible());
+}
+
+void TestWindows::routing_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("administration");
+    QTest::addRow("ordinary user") << "ivanov" << "SelectTaskForm" << false;
+    QTest::addRow("advanced user") << "petrov" << "AdminForm" << false;
+    QTest::addRow("administrator") << "admin" << "AdminForm" << true;
+}
+
+void TestWindows::routing()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, window);
+    QFETCH(bool, administration);
+
+    TestDatabase db;
+    Database::instance().execute(QStringLiteral("UPDATE Users SET Login='admin', Parole='1' WHERE ID=1"));
+    db.addUser(QStringLiteral("Иванов Иван"), QStringLiteral("ivanov"), QStringLiteral("1"));
+    db.addUser(QStringLiteral("Петров Пётр"), QStringLiteral("petrov"), QStringLiteral("1"), QStringLiteral("S"));
+    Database::instance().disconnect(); // the program opens it itself
+
+    FakeMessages messages;
+    Windows windows;
+    QVERIFY(windows.create());
+    QCOMPARE(Database::instance().path(), db.path());
+    LoginForm* loginForm = windows.loginForm();
+    loginForm->show();
+    logIn(loginForm, login, QStringLiteral("1"));
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(!loginForm->isVisible());
+
+    QWidget* profile = window == QLatin1String("AdminForm") ? static_cast<QWidget*>(windows.adminForm())
+                                                             : static_cast<QWidget*>(windows.selectTaskForm());
+    QVERIFY(profile->isVisible());
+    if (window == QLatin1String("SelectTaskForm")) {
+        QCOMPARE(profile->windowTitle(), QStringLiteral("Вескора - Иванов Иван"));
+        QTest::mouseClick(profile->findChild<QWidget*>(QStringLiteral("LogoutLink")), Qt::LeftButton);
+    } else {
+        auto* menu = windows.adminForm()->findChild<QMenu*>(QStringLiteral("AdministrationMenu"));
+        QVERIFY(menu);
+        QCOMPARE(menu->menuAction()->isVisible(), administration);
+        profile->close();
+    }
+    // Leaving the profile brings the login window back, empty, for the next user.
+    QVERIFY(!profile->isVisible());
+    QVERIFY(loginForm->isVisible());
+    QCOMPARE(loginForm->findChild<QLineEdit*>(QStringLiteral("LoginEdit"))->text(), QString());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), 2);
+
+    QSignalSpy quit(&windows, &Windows::quitRequested);
+    QTest::mouseClick(loginForm->findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+    QCOMPARE(quit.size(), 1);
+}
+
+void TestWindows::fileThatIsNoDatabaseKeepsTheProgramWithoutConnection()
+{
+    QTemporaryDir dir;
+    Paths::setExecutableFolder(dir.path());
+    Paths::setAppDataFolder(dir.filePath(QStringLiteral("data")));
+    QFile f(dir.filePath(QStringLiteral("Veskora.mdb")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(3000, 'q'));
+    f.close();
+
+    FakeMessages messages;
+    Windows windows;
+    QVERIFY(windows.create());
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.last().text.contains(QStringLiteral("not a database")), qPrintable(messages.last().text));
+    QVERIFY(!Database::instance().isConnected());
+    // The program goes on; each database command reports the missing connection.
+    windows.loginForm()->show();
+    logIn(windows.loginForm(), QStringLiteral("admin"), QStringLiteral("1"));
+    QCOMPARE(messages.last().caption, QStringLiteral("Вескора"));
+    QCOMPARE(messages.last().icon, MessageIcon::Error);
+    QVERIFY(windows.loginForm()->isVisible());
+}
+
+void TestWindows::exceptionsReachTheGeneralErrorDisplay()
+{
+    FakeMessages messages;
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    QCOMPARE(QCoreApplication::sendEvent(&thrower, &event), false);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.last().caption, QStringLiteral("Вескора"));
+    QCOMPARE(messages.last().text, QStringLiteral("database is locked"));
+    QCOMPARE(messages.last().icon, MessageIcon::Error);
+}
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    TestWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windows.moc"
