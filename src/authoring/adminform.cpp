@@ -111,7 +111,8 @@ void AdminForm::closeEvent(QCloseEvent* event)
 {
     // The system close button logs out like "Выйти"; the program itself keeps running.
     event->ignore();
-    leave();
+    if (isVisible())
+        leave();
 }
 
 bool AdminForm::eventFilter(QObject* watched, QEvent* event)

@@ -13,6 +13,8 @@ CREATE TABLE Users (
 CREATE INDEX UsersLogin ON Users (Login);
 -- every WHERE Username=:Username subquery (tasks, results, summary)
 CREATE INDEX UsersUsername ON Users (Username);
+-- lists of ordinary users: WHERE Status='U'
+CREATE INDEX UsersStatus ON Users (Status);
 
 CREATE TABLE Tests (
     ID              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -80,8 +82,9 @@ CREATE TABLE Attestation (
     RightAnswers      INTEGER,
     Score             INTEGER
 );
--- a user's sessions (results browser, max(ID) after a new session), by date for the summary
-CREATE INDEX AttestationUser ON Attestation (User_ID, Test_ID, AttestationDate);
+-- a user's sessions ORDER BY AttestationDate DESC (results browser), max(ID) after a new
+-- session, and a user's sessions within a period (summary table)
+CREATE INDEX AttestationUserDate ON Attestation (User_ID, AttestationDate);
 -- a test's sessions (summary table, deleting a test)
 CREATE INDEX AttestationTest ON Attestation (Test_ID);
 

@@ -8,6 +8,11 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sqlite3.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 class TestDatabaseAdapter : public QObject
 {
     Q_OBJECT
@@ -32,6 +37,7 @@ private Q_SLOTS:
     void fileThatIsNoDatabaseIsRefused();
     void journalIsWalOnLocalDisk();
     void reconnectKeepsTheFile();
+    void writerWaitsForAnotherWorkstationsLock();
     void loadableModuleServesTheShell();
 
 private:
@@ -343,6 +349,26 @@ void TestDatabaseAdapter::reconnectKeepsTheFile()
     QVERIFY(db.isConnected());
     QCOMPARE(db.path(), m_db->path());
     QCOMPARE(db.open(QStringLiteral("SELECT * FROM Users WHERE Login='иии'")).recordCount(), 1);
+}
+
+void TestDatabaseAdapter::writerWaitsForAnotherWorkstationsLock()
+{
+    // Another workstation holds the write lock for a moment; our insert waits for it instead of failing.
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(m_db->path().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Questions (Test_ID, Num) VALUES (99, 1);", nullptr,
+                          nullptr, nullptr),
+             SQLITE_OK);
+    std::atomic<bool> committed = false;
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        committed = sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    });
+    Database::instance().execute(QStringLiteral("INSERT INTO Questions (Test_ID, Num) VALUES (99, 2)"));
+    holder.join();
+    sqlite3_close(other);
+    QVERIFY(committed);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Test_ID=99")), 2);
 }
 
 void TestDatabaseAdapter::loadableModuleServesTheShell()
