@@ -1,39 +1,337 @@
 #include "testtaking/testform.h"
+#include "access/currentuser.h"
 #include "foundation/logowidget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+const QColor checkedRowColor(0xF5, 0xFE, 0xF7);
+
+/// Draws the check box of column 0 in the middle of its cell.
+class CentredCheckDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+        QStyleOptionViewItem box = opt;
+        const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+        box.rect = QRect(QPoint(0, 0), indicator.size());
+        box.rect.moveCenter(option.rect.center());
+        box.state = (box.state & ~(QStyle::State_On | QStyle::State_Off)) |
+                    (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+    }
+};
+
+/// The waiting panel: a vertical gradient behind the caption and the logo.
+class WaitingPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor(255, 255, 255));
+        g.setColorAt(1, QColor(190, 210, 236));
+        p.fillRect(rect(), g);
+    }
+};
+
+} // namespace
 
 TestForm::TestForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TestForm"));
     setWindowIcon(LogoWidget::pixmap(64));
 
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("TitleLabel"));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setWordWrap(true);
-    auto* back = new QPushButton(QStringLiteral("Вернуться к заданиям"), this);
-    back->setObjectName(QStringLiteral("BackBtn"));
-    connect(back, &QPushButton::clicked, this, &TestForm::finish);
+    m_positionLabel = new QLabel(this);
+    m_positionLabel->setObjectName(QStringLiteral("PositionLabel"));
+    QFont bold = m_positionLabel->font();
+    bold.setBold(true);
+    m_positionLabel->setFont(bold);
+
+    auto* questionFrame = new QFrame(this);
+    questionFrame->setFrameShape(QFrame::StyledPanel);
+    questionFrame->setStyleSheet(QStringLiteral("QFrame { background: white; border: 1px solid #9bb4d1; border-radius: 6px; }"));
+    m_questionLabel = new QLabel(questionFrame);
+    m_questionLabel->setObjectName(QStringLiteral("QuestionLabel"));
+    m_questionLabel->setAlignment(Qt::AlignCenter);
+    m_questionLabel->setWordWrap(true);
+    m_questionLabel->setTextFormat(Qt::PlainText);
+    m_questionLabel->setStyleSheet(QStringLiteral("border: none;"));
+    QFont questionFont(QStringLiteral("Arial"));
+    questionFont.setPixelSize(13);
+    m_questionLabel->setFont(questionFont);
+    auto* frameLayout = new QVBoxLayout(questionFrame);
+    frameLayout->addWidget(m_questionLabel);
+
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->setColumnCount(5);
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Правильно"), QStringLiteral("Варианты ответов"),
+                                       QString(), QString(), QString()});
+    for (int c = 2; c <= 4; ++c)
+        m_grid->setColumnHidden(c, true);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(21);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setWordWrap(true);
+    m_grid->setItemDelegateForColumn(0, new CentredCheckDelegate(m_grid));
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column == 0) {
+            m_session.toggle(row);
+            refreshChecks();
+        }
+    });
+
+    auto* progressCaption = new QLabel(QStringLiteral("Процент завершенности:"), this);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar"));
+    m_progress->setTextVisible(false);
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #a0a0a0; background: white; height: 14px; }"
+                                             "QProgressBar::chunk { background: #90ee90; }"));
+    m_skippedLabel = new QLabel(this);
+    m_skippedLabel->setObjectName(QStringLiteral("SkippedLabel"));
+    m_skippedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_timeLabel = new QLabel(this);
+    m_timeLabel->setObjectName(QStringLiteral("TimeLabel"));
+    m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_answerButton = new QPushButton(QStringLiteral("Ответить (Enter)"), this);
+    m_answerButton->setObjectName(QStringLiteral("AnswerBtn"));
+    m_answerButton->setFont(bold);
+    m_answerButton->setDefault(true);
+    connect(m_answerButton, &QPushButton::clicked, this, &TestForm::answer);
+    m_skipButton = new QPushButton(QStringLiteral("Пропустить, ответить позже"), this);
+    m_skipButton->setObjectName(QStringLiteral("SkipBtn"));
+    connect(m_skipButton, &QPushButton::clicked, this, &TestForm::skip);
+    // The answer button is the window's default button: Enter answers from anywhere in it.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, &TestForm::answer);
+    }
+
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(progressCaption);
+    progressRow->addWidget(m_progress, 1);
+    auto* infoRow = new QHBoxLayout;
+    infoRow->addStretch();
+    infoRow->addWidget(m_skippedLabel);
+    infoRow->addSpacing(16);
+    infoRow->addWidget(m_timeLabel);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(m_skipButton);
+    buttonRow->addWidget(m_answerButton);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    layout->addStretch();
-    layout->addWidget(m_title);
-    layout->addWidget(back, 0, Qt::AlignHCenter);
-    layout->addStretch();
+    layout->addWidget(m_positionLabel);
+    layout->addWidget(questionFrame);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(progressRow);
+    layout->addLayout(infoRow);
+    layout->addLayout(buttonRow);
     setCentralWidget(central);
-    resize(640, 480);
+
+    m_statusCounts = new QLabel(this);
+    m_statusCounts->setObjectName(QStringLiteral("StatusPanel0"));
+    m_statusCounts->setFont(bold);
+    m_statusType = new QLabel(this);
+    m_statusType->setObjectName(QStringLiteral("StatusPanel1"));
+    statusBar()->addWidget(m_statusCounts);
+    statusBar()->addWidget(m_statusType, 1);
+
+    m_waitingPanel = buildWaitingPanel();
+
+    m_countdown = new QTimer(this);
+    m_countdown->setInterval(1000);
+    connect(m_countdown, &QTimer::timeout, &m_session, &Session::tick);
+    m_display = new QTimer(this);
+    m_display->setInterval(50);
+    connect(m_display, &QTimer::timeout, this, [this] {
+        if (m_session.isCounting())
+            m_timeLabel->setText(m_session.timeLabel());
+    });
+    m_display->start();
+
+    connect(&m_session, &Session::questionShown, this, &TestForm::showQuestion);
+    connect(&m_session, &Session::countdownStopped, m_countdown, &QTimer::stop);
+    connect(&m_session, &Session::ended, this, &TestForm::onEnded);
+
+    resize(800, 600);
+}
+
+QWidget* TestForm::buildWaitingPanel()
+{
+    auto* panel = new WaitingPanel(this);
+    panel->setObjectName(QStringLiteral("WaitingPanel"));
+    auto* caption = new QLabel(QStringLiteral("Сеанс тестирования"), panel);
+    QFont f = caption->font();
+    f.setPixelSize(24);
+    f.setBold(true);
+    caption->setFont(f);
+    caption->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(panel);
+    layout->addStretch();
+    layout->addWidget(caption);
+    layout->addSpacing(16);
+    layout->addWidget(new LogoWidget(96, panel), 0, Qt::AlignHCenter);
+    layout->addStretch();
+    panel->hide();
+    return panel;
+}
+
+bool TestForm::isWaiting() const
+{
+    return m_waitingPanel->isVisible();
 }
 
 void TestForm::startTest(int testId, const QString& title)
 {
     m_testId = testId;
-    m_title->setText(title);
+    m_title = title;
+    m_waitingPanel->setGeometry(rect());
+    m_waitingPanel->raise();
+    m_waitingPanel->show();
     show();
+    // Set up once the window is on screen, behind its waiting panel.
+    QTimer::singleShot(0, this, &TestForm::setUp);
+}
+
+void TestForm::setUp()
+{
+    if (m_taskWindow && m_taskWindow->isMaximized())
+        showMaximized();
+    else
+        showNormal();
+
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_skippedLabel->clear();
+    m_session.start(m_testId, m_title, currentUser().id);
+    if (!m_session.isRunning())
+        return; // ended already (nothing to ask); the task window is back
+    m_progress->setRange(0, qMax(1, m_session.questionCount()));
+    m_statusType->setText(m_session.typeName());
+    m_statusCounts->setText(m_session.countsText());
+    m_timeLabel->setText(m_session.timeLabel());
+    QTimer::singleShot(m_waitingPauseMs, this, &TestForm::endWaiting);
+}
+
+void TestForm::endWaiting()
+{
+    m_waitingPanel->hide();
+    if (!m_session.isRunning())
+        return;
+    m_session.startCountdown();
+    if (m_session.isCounting())
+        m_countdown->start();
+    m_timeLabel->setText(m_session.timeLabel());
+    m_grid->setFocus();
+}
+
+void TestForm::showQuestion()
+{
+    m_positionLabel->setText(m_session.positionLabel());
+    m_questionLabel->setText(m_session.questionText());
+    const QList<AnswerRow>& rows = m_session.rows();
+    m_grid->clearContents();
+    m_grid->setRowCount(qMax(1, int(rows.size()))); // one empty row for a question without options
+    for (int r = 0; r < rows.size(); ++r) {
+        auto* check = new QTableWidgetItem;
+        check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        check->setData(Qt::CheckStateRole, Qt::Unchecked);
+        m_grid->setItem(r, 0, check);
+        auto* text = new QTableWidgetItem(rows[r].text);
+        text->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        m_grid->setItem(r, 1, text);
+        m_grid->setItem(r, 2, new QTableWidgetItem(QString::number(rows[r].id)));
+        m_grid->setItem(r, 3, new QTableWidgetItem(rows[r].key));
+        m_grid->setItem(r, 4, new QTableWidgetItem(QString::number(rows[r].num)));
+    }
+    refreshChecks();
+    m_grid->resizeRowsToContents();
+    if (!rows.isEmpty())
+        m_grid->setCurrentCell(0, 0);
+    refreshCounters();
+}
+
+void TestForm::refreshChecks()
+{
+    const QList<AnswerRow>& rows = m_session.rows();
+    for (int r = 0; r < rows.size() && r < m_grid->rowCount(); ++r) {
+        const QBrush background = rows[r].checked ? QBrush(checkedRowColor) : QBrush(Qt::white);
+        for (int c = 0; c < 2; ++c) {
+            if (QTableWidgetItem* item = m_grid->item(r, c))
+                item->setBackground(background);
+        }
+        if (QTableWidgetItem* item = m_grid->item(r, 0))
+            item->setData(Qt::CheckStateRole, rows[r].checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TestForm::refreshCounters()
+{
+    m_progress->setValue(qMin(m_session.answeredCount(), m_progress->maximum()));
+    m_statusCounts->setText(m_session.countsText());
+    m_skippedLabel->setText(m_session.skippedLabel());
+}
+
+void TestForm::answer()
+{
+    if (isWaiting())
+        return;
+    m_session.answer();
+}
+
+void TestForm::skip()
+{
+    if (isWaiting())
+        return;
+    m_session.skip();
+}
+
+void TestForm::onEnded()
+{
+    m_countdown->stop();
+    m_progress->setValue(m_progress->maximum());
+    m_statusCounts->setText(m_session.countsText());
+    m_skippedLabel->clear();
+    m_timeLabel->setText(m_session.timeLabel());
+    finish();
 }
 
 void TestForm::finish()
@@ -51,6 +349,31 @@ void TestForm::finish()
 
 void TestForm::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    finish();
+    // A session ends by its last answer or its time limit, never by closing the window.
+    if (m_session.isRunning() || isWaiting())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void TestForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    m_waitingPanel->setGeometry(rect());
+    m_statusCounts->setFixedWidth(width() / 2);
+    if (m_grid->rowCount() > 0)
+        m_grid->resizeRowsToContents();
+}
+
+bool TestForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && m_grid->currentColumn() == 0 && m_grid->currentRow() >= 0) {
+            m_session.toggle(m_grid->currentRow());
+            refreshChecks();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,30 +1,71 @@
 #pragma once
 
+#include "testtaking/session.h"
+
 #include <QMainWindow>
 
 class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QTimer;
 
-/// The test window. For now it only shows which test was started and hands the screen back
-/// to the task window.
+/// The test window: shows the session's question, options, progress and time, and forwards
+/// the user's clicks to the session. It cannot be closed while a session runs.
 class TestForm : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit TestForm(QWidget* parent = nullptr);
 
+    /// The window the screen goes back to when a session ends.
     void setTaskWindow(QWidget* window) { m_taskWindow = window; }
+    /// Shows the window with its waiting panel; the session is set up once it is on screen.
     void startTest(int testId, const QString& title);
+    /// The pause with the waiting panel after set-up (2 seconds).
+    void setWaitingPause(int ms) { m_waitingPauseMs = ms; }
+
+    Session* session() { return &m_session; }
     int testId() const { return m_testId; }
+    bool isWaiting() const;
 
 public Q_SLOTS:
+    void answer();
+    void skip();
     /// Shows the task window again with this window's size, position and maximised state.
     void finish();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setUp();
+    void endWaiting();
+    void showQuestion();
+    void refreshChecks();
+    void refreshCounters();
+    void onEnded();
+    QWidget* buildWaitingPanel();
+
+    Session m_session;
     QWidget* m_taskWindow = nullptr;
-    QLabel* m_title;
     int m_testId = 0;
+    QString m_title;
+    int m_waitingPauseMs = 2000;
+
+    QWidget* m_waitingPanel;
+    QLabel* m_positionLabel;
+    QLabel* m_questionLabel;
+    QTableWidget* m_grid;
+    QProgressBar* m_progress;
+    QLabel* m_skippedLabel;
+    QLabel* m_timeLabel;
+    QPushButton* m_answerButton;
+    QPushButton* m_skipButton;
+    QLabel* m_statusCounts;
+    QLabel* m_statusType;
+    QTimer* m_countdown;
+    QTimer* m_display;
 };

@@ -60,3 +60,38 @@ int TestDatabase::count(const QString& sql)
 {
     return Database::instance().open(sql).recordCount();
 }
+
+int TestDatabase::addQuestion(int testId, int num, const QString& text, const QList<Option>& options)
+{
+    auto& db = Database::instance();
+    db.execute(QStringLiteral("INSERT INTO Questions (Test_ID, Num, Question) VALUES (:Test_ID, :Num, :Question)"),
+               {{QStringLiteral("Test_ID"), testId}, {QStringLiteral("Num"), num}, {QStringLiteral("Question"), text}});
+    const int questionId = db.open(QStringLiteral("SELECT ID FROM Questions WHERE Test_ID=:T AND Num=:N"),
+                                   {{QStringLiteral("T"), testId}, {QStringLiteral("N"), num}})
+                               .integer(QStringLiteral("ID"));
+    for (int i = 0; i < options.size(); ++i)
+        db.execute(QStringLiteral("INSERT INTO Answers (Test_ID, Question_ID, Num, Answer, Plus, Score) "
+                                  "VALUES (:Test_ID, :Question_ID, :Num, :Answer, :Plus, :Score)"),
+                   {{QStringLiteral("Test_ID"), testId},
+                    {QStringLiteral("Question_ID"), questionId},
+                    {QStringLiteral("Num"), i + 1},
+                    {QStringLiteral("Answer"), options[i].text},
+                    {QStringLiteral("Plus"), options[i].plus},
+                    {QStringLiteral("Score"), options[i].score}});
+    return questionId;
+}
+
+int TestDatabase::addTestWithQuestions(const QString& title, int type, int count, const QList<Option>& options)
+{
+    const int testId = addTest(title, type, {}, 0, count);
+    for (int num = 1; num <= count; ++num)
+        addQuestion(testId, num, QStringLiteral("Вопрос %1").arg(num), options);
+    return testId;
+}
+
+void TestDatabase::setTest(int testId, const QList<std::pair<QString, QVariant>>& values)
+{
+    for (const auto& [column, value] : values)
+        Database::instance().execute(QStringLiteral("UPDATE Tests SET %1=:V WHERE ID=:ID").arg(column),
+                                     {{QStringLiteral("V"), value}, {QStringLiteral("ID"), testId}});
+}

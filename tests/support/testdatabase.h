@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariant>
+#include <utility>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -23,6 +26,19 @@ public:
     int addTest(const QString& title, int type = 1, const QString& description = {}, int timeLimit = 0,
                 int questionsCount = 0);
     void addTask(int userId, int testId);
+
+    struct Option
+    {
+        QString text;
+        bool plus = false;
+        int score = 0;
+    };
+    /// A question with its options numbered 1, 2, ... in the order given; returns its ID.
+    int addQuestion(int testId, int num, const QString& text, const QList<Option>& options);
+    /// A test of the given type with questions numbered 1..count, each with the options given.
+    int addTestWithQuestions(const QString& title, int type, int count, const QList<Option>& options);
+    /// Sets columns of a test row, e.g. {{"NeedQuestions", 5}, {"RandomQuestions", true}}.
+    static void setTest(int testId, const QList<std::pair<QString, QVariant>>& values);
     /// Number of rows a statement returns.
     static int count(const QString& sql);
 

@@ -183,3 +183,19 @@ void Database::executeScript(const QString& sql)
     if (!error.isEmpty())
         throw DatabaseError(error);
 }
+
+void Database::beginTransaction()
+{
+    // Take the write lock at once, so that a busy file makes us wait here rather than fail later.
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Database::commit()
+{
+    execute(QStringLiteral("COMMIT"));
+}
+
+void Database::rollback()
+{
+    execute(QStringLiteral("ROLLBACK"));
+}

@@ -41,6 +41,11 @@ public:
     /// Runs a script of several statements (no parameters), e.g. the schema.
     void executeScript(const QString& sql);
 
+    /// Several writes that must land together or not at all (see Transaction).
+    void beginTransaction();
+    void commit();
+    void rollback();
+
     /// True when the folder holding path lies on a network file system (NFS, SMB/CIFS).
     static bool isOnNetworkFileSystem(const QString& path);
 
@@ -54,4 +59,32 @@ private:
     QString m_path;
     QString m_journalMode;
     bool m_connected = false;
+};
+
+/// Begins a transaction and rolls it back unless commit() is called before it goes out of scope.
+class Transaction
+{
+public:
+    explicit Transaction(Database& db) : m_db(db) { m_db.beginTransaction(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_db.rollback();
+            } catch (const DatabaseError&) {
+                // The engine has already rolled back what it could; nothing more to do here.
+            }
+        }
+    }
+    void commit()
+    {
+        m_db.commit();
+        m_done = true;
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& m_db;
+    bool m_done = false;
 };

@@ -1,0 +1,47 @@
+#include "platform/system/random.h"
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+class SystemRandom : public RandomService
+{
+public:
+    void reseed() override
+    {
+        std::random_device device;
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        std::seed_seq seq{device(), device(), static_cast<unsigned>(now), static_cast<unsigned>(now >> 32)};
+        m_engine.seed(seq);
+    }
+    int bounded(int bound) override { return std::uniform_int_distribution<int>(0, bound - 1)(m_engine); }
+
+private:
+    std::mt19937 m_engine{std::random_device{}()};
+};
+
+RandomService* g_service = nullptr;
+
+RandomService& service()
+{
+    static SystemRandom system;
+    return g_service ? *g_service : system;
+}
+
+} // namespace
+
+void Random::setService(RandomService* s)
+{
+    g_service = s;
+}
+
+void Random::reseed()
+{
+    service().reseed();
+}
+
+int Random::bounded(int bound)
+{
+    return service().bounded(bound);
+}

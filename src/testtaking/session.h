@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTime>
+
+/// One answer option as shown: its text, stored ID, key (type 1: "1" right / "0" wrong;
+/// type 2: the points; type 3: empty), its Num in the question, and whether it is checked.
+struct AnswerRow
+{
+    QString text;
+    int id = 0;
+    QString key;
+    int num = 0;
+    bool checked = false;
+};
+
+/// One test session of the current user: set-up, the order of questions, presenting a question
+/// with its options, answering and skipping, the countdown and the end. It writes Attestation,
+/// Protocol, Statistic and the event log; the test window only shows its state.
+class Session : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Idle, Presenting, Ended };
+    enum class EndReason { Completed, TimedOut, DataError };
+
+    explicit Session(QObject* parent = nullptr);
+
+    /// Set-up: reads the test, draws the question order, inserts the session row and presents
+    /// the first question. userId is the session's owner.
+    void start(int testId, const QString& title, int userId);
+
+    /// Called once the waiting panel is gone: a limited session's countdown begins.
+    void startCountdown();
+    /// One countdown tick of exactly 1000 ms; at 0 the session times out.
+    void tick();
+
+    /// A click on an option's check box (single answer: that option alone is checked).
+    void toggle(int row);
+    /// Answers the question on screen. False when nothing is checked or the answer could not
+    /// be recorded (the question then stays on screen).
+    bool answer();
+    /// Puts the question on screen into the skipped queue and presents the next one.
+    void skip();
+
+    State state() const { return m_state; }
+    bool isRunning() const { return m_state == State::Presenting; }
+    bool isCounting() const { return m_counting; }
+    int testId() const { return m_testId; }
+    QString title() const { return m_title; }
+    int sessionId() const { return m_sessionId; }
+    int testType() const { return m_testType; }
+    bool multiAnswer() const { return m_multiAnswer; }
+    int questionCount() const { return m_questionCount; }
+    int answeredCount() const { return m_answered; }
+    int rightCount() const { return m_right; }
+    int scoreTotal() const { return m_score; }
+    int position() const { return m_position; }
+    int skippedCount() const { return int(m_skipped.size()); }
+    int remainingMs() const { return m_remainingMs; }
+    int timeLimitMs() const { return m_timeLimitMs; }
+    /// Questions.Num at each position, in the order they are asked.
+    const QList<int>& order() const { return m_order; }
+    int questionNum() const;
+    QString questionText() const { return m_questionText; }
+    const QList<AnswerRow>& rows() const { return m_rows; }
+
+    QString typeName() const;
+    QString positionLabel() const;
+    QString countsText() const { return m_countsText; }
+    QString skippedLabel() const;
+    QString timeLabel() const;
+
+    static QString completedMessage();
+    static QString timedOutMessage();
+    static QString dataErrorMessage();
+
+Q_SIGNALS:
+    void questionShown();
+    void countdownStopped();
+    /// The session row is closed and the end logged: the task window takes over.
+    void ended(Session::EndReason reason);
+
+private:
+    void presentNext();
+    bool showQuestion();
+    bool record(const QString& chosenTexts, const QString& chosenNumbers, bool right, int points, const QTime& time);
+    void complete();
+    void timeOut();
+    void abandonForMissingQuestion();
+    void closeAndFinish(EndReason reason);
+
+    State m_state = State::Idle;
+    int m_testId = 0;
+    QString m_title;
+    int m_userId = 0;
+    int m_sessionId = 0;
+    int m_testType = 0;
+    int m_questionCount = 0; // M
+    int m_timeLimitMs = 0;
+    int m_remainingMs = 0;
+    bool m_randomQuestions = false;
+    bool m_randomAnswers = false;
+    bool m_multiAnswer = false;
+    bool m_counting = false;
+    bool m_timedOut = false;
+    QList<int> m_order;
+    int m_position = 0;
+    int m_answered = 0;
+    int m_right = 0;
+    int m_score = 0;
+    QList<int> m_skipped;
+    qint64 m_shownAt = 0;
+    int m_questionId = 0;
+    QString m_questionText;
+    QList<AnswerRow> m_rows;
+    QString m_countsText;
+};

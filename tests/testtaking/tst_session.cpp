@@ -1,0 +1,554 @@
+// The test session engine, driven without a window: order, answering, recording, time, end.
+#include "access/currentuser.h"
+#include "platform/database/database.h"
+#include "platform/system/accountname.h"
+#include "support/fakeclock.h"
+#include "support/fakemessages.h"
+#include "support/testdatabase.h"
+#include "testtaking/questionorder.h"
+#include "testtaking/session.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using Option = TestDatabase::Option;
+Q_DECLARE_METATYPE(Session::EndReason)
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void shuffleFollowsTheIndexRules();
+    void order_data();
+    void order();
+    void skipping_data();
+    void skipping();
+    void judging_data();
+    void judging();
+    void checkBoxRules();
+    void answerWithNothingCheckedDoesNothing();
+    void chosenOptionsAreRecordedInTheOrderShown();
+    void answerTimeIsWholeSecondsOnAMonotonicClock();
+    void failedRecordKeepsTheQuestionAnswerable();
+    void countdownOfOneMinute();
+    void timeOutAfterThreeOfTen();
+    void unlimitedSessionHasNoCountdown();
+    void completionOfAScoredTest();
+    void missingQuestionEndsTheSessionWithWhatWasAnswered();
+    void accountName_data();
+    void accountName();
+
+private:
+    int start(int testId, const QString& title = QStringLiteral("Тест"))
+    {
+        m_session = std::make_unique<Session>();
+        m_ended = std::make_unique<QSignalSpy>(m_session.get(), &Session::ended);
+        m_session->start(testId, title, m_user);
+        return m_session->sessionId();
+    }
+    /// Checks the rows whose option Num is listed and answers.
+    bool answerNums(const QList<int>& nums)
+    {
+        const QList<AnswerRow> rows = m_session->rows();
+        for (int r = 0; r < rows.size(); ++r)
+            if (nums.contains(rows[r].num))
+                m_session->toggle(r);
+        return m_session->answer();
+    }
+    Query protocol() { return Database::instance().open(QStringLiteral("SELECT * FROM Protocol ORDER BY rowid")); }
+    Query attestation() { return Database::instance().open(QStringLiteral("SELECT * FROM Attestation")); }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<FakeMessages> m_messages;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<SeededRandom> m_random;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<QSignalSpy> m_ended;
+    int m_user = 0;
+};
+
+void TestSession::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_messages = std::make_unique<FakeMessages>();
+    m_clock = std::make_unique<FakeClock>();
+    m_random = std::make_unique<SeededRandom>();
+    m_user = m_db->addUser(QStringLiteral("Иванов Иван"), QStringLiteral("ivanov"), QStringLiteral("1"));
+    setCurrentUser({m_user, QStringLiteral("Иванов Иван"), QStringLiteral("Ivanov"), QStringLiteral("U")});
+}
+
+void TestSession::cleanup()
+{
+    m_ended.reset();
+    m_session.reset();
+    m_random.reset();
+    m_clock.reset();
+    m_messages.reset();
+    m_db.reset();
+}
+
+void TestSession::shuffleFollowsTheIndexRules()
+{
+    // One pass over four entries with the draws 0, 2, 3, 1: 0 counts as 1, and a draw equal to
+    // the entry's own index takes the next one.
+    QList<int> entries{1, 2, 3, 4};
+    m_random->script = {0, 2, 3, 1};
+    QuestionOrder::shuffle(entries, 1);
+    QCOMPARE(entries, (QList<int>{1, 3, 4, 2}));
+    QCOMPARE(m_random->reseeds, 1);
+
+    // A single entry draws nothing and stays.
+    QList<int> single{1};
+    QuestionOrder::shuffle(single, QuestionOrder::questionPasses);
+    QCOMPARE(single, QList<int>{1});
+    QCOMPARE(m_random->draws, 4);
+
+    // The full shuffle of many entries gives a permutation of them.
+    QList<int> many = QuestionOrder::identity(50);
+    QuestionOrder::shuffle(many, QuestionOrder::questionPasses);
+    QList<int> sorted = many;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(sorted, QuestionOrder::identity(50));
+    QVERIFY(many != QuestionOrder::identity(50));
+}
+
+void TestSession::order_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("need");
+    QTest::addColumn<bool>("random");
+    QTest::addColumn<int>("asked");
+    QTest::addRow("5 of 20 in random order") << 20 << 5 << true << 5;
+    QTest::addRow("5 of 20 in order") << 20 << 5 << false << 5;
+    QTest::addRow("need 0 asks all") << 20 << 0 << false << 20;
+    QTest::addRow("need above what the test holds asks all") << 6 << 9 << true << 6;
+    QTest::addRow("one question in random order") << 1 << 0 << true << 1;
+}
+
+void TestSession::order()
+{
+    QFETCH(int, held);
+    QFETCH(int, need);
+    QFETCH(bool, random);
+    QFETCH(int, asked);
+
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Порядок"), 1, held, {{QStringLiteral("да"), true}});
+    TestDatabase::setTest(test, {{QStringLiteral("NeedQuestions"), need}, {QStringLiteral("RandomQuestions"), random}});
+    start(test);
+    QCOMPARE(m_session->questionCount(), asked);
+    QList<int> nums;
+    while (m_session->isRunning()) {
+        QCOMPARE(m_session->questionText(), QStringLiteral("Вопрос %1").arg(m_session->questionNum()));
+        nums << m_session->questionNum();
+        QVERIFY(answerNums({1}));
+    }
+    QCOMPARE(nums.size(), asked);
+    QCOMPARE(QSet<int>(nums.begin(), nums.end()).size(), asked);
+    for (int n : nums)
+        QVERIFY(n >= 1 && n <= held);
+    if (!random || held == 1)
+        QCOMPARE(nums, QuestionOrder::identity(asked));
+    else
+        QVERIFY(nums != QuestionOrder::identity(asked));
+    const Query a = attestation();
+    QCOMPARE(a.integer(QStringLiteral("QuestionsCount")), asked);
+    QCOMPARE(a.integer(QStringLiteral("AnsweredQuestions")), asked);
+    QCOMPARE(a.integer(QStringLiteral("RightAnswers")), asked);
+}
+
+void TestSession::skipping_data()
+{
+    QTest::addColumn<QString>("actions"); // a: answer, s: skip
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QList<int>>("recorded");
+    QTest::addRow("skip the third of five") << "aasaaa" << QList<int>{1, 2, 3, 4, 5, 3} << QList<int>{1, 2, 4, 5, 3};
+    QTest::addRow("skip everything cycles through the queue")
+        << "ssssssssaaaaa" << QList<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3} << QList<int>{4, 5, 1, 2, 3};
+}
+
+void TestSession::skipping()
+{
+    QFETCH(QString, actions);
+    QFETCH(QList<int>, positions);
+    QFETCH(QList<int>, recorded);
+
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Пропуски"), 3, 5, {{QStringLiteral("вариант")}});
+    start(test);
+    QList<int> seen;
+    int skipped = 0;
+    for (const QChar action : actions) {
+        QVERIFY(m_session->isRunning());
+        seen << m_session->position();
+        QCOMPARE(m_session->positionLabel(), QStringLiteral("Вопрос %1").arg(m_session->position()));
+        if (action == QLatin1Char('s')) {
+            m_session->skip();
+            skipped = m_session->skippedCount();
+            if (m_session->isRunning())
+                QCOMPARE(m_session->skippedLabel(), QStringLiteral("Пропущенных вопросов: %1").arg(skipped));
+        } else {
+            QVERIFY(answerNums({1}));
+        }
+    }
+    QVERIFY(!m_session->isRunning());
+    QCOMPARE(seen, positions);
+    // A skipped question keeps the number it was first shown under and is written when answered.
+    Query p = protocol();
+    QList<int> nums;
+    for (; !p.eof(); p.next()) {
+        nums << p.integer(QStringLiteral("Num"));
+        QCOMPARE(p.text(QStringLiteral("Question")), QStringLiteral("Вопрос %1").arg(p.integer(QStringLiteral("Num"))));
+    }
+    QCOMPARE(nums, recorded);
+}
+
+void TestSession::judging_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<QList<bool>>("plus");
+    QTest::addColumn<QList<int>>("scores");
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<QVariant>("recordedPlus");  // invalid: not written
+    QTest::addColumn<QVariant>("recordedScore"); // invalid: not written
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("total");
+
+    const QVariant none;
+    QTest::addRow("attestation: one of two right options") << 1 << true << QList<bool>{true, true, false}
+                                                          << QList<int>{0, 0, 0} << QList<int>{1}
+                                                          << QVariant(false) << none << 0 << 0;
+    QTest::addRow("attestation: all right plus a wrong one") << 1 << true << QList<bool>{true, true, false}
+                                                            << QList<int>{0, 0, 0} << QList<int>{1, 2, 3}
+                                                            << QVariant(false) << none << 0 << 0;
+    QTest::addRow("attestation: both right options") << 1 << true << QList<bool>{true, true, false}
+                                                    << QList<int>{0, 0, 0} << QList<int>{2, 1} << QVariant(true)
+                                                    << none << 1 << 0;
+    QTest::addRow("attestation: the single right option") << 1 << false << QList<bool>{false, true, false}
+                                                         << QList<int>{0, 0, 0} << QList<int>{2} << QVariant(true)
+                                                         << none << 1 << 0;
+    QTest::addRow("scored: 2 and 3 points") << 2 << true << QList<bool>{false, false, false} << QList<int>{2, 3, 7}
+                                            << QList<int>{1, 2} << none << QVariant(5) << 0 << 5;
+    QTest::addRow("survey: nothing judged") << 3 << false << QList<bool>{false, false, false}
+                                            << QList<int>{0, 0, 0} << QList<int>{3} << none << none << 0 << 0;
+}
+
+void TestSession::judging()
+{
+    QFETCH(int, type);
+    QFETCH(bool, multi);
+    QFETCH(QList<bool>, plus);
+    QFETCH(QList<int>, scores);
+    QFETCH(QList<int>, checked);
+    QFETCH(QVariant, recordedPlus);
+    QFETCH(QVariant, recordedScore);
+    QFETCH(int, right);
+    QFETCH(int, total);
+
+    const int test = m_db->addTest(QStringLiteral("Оценка"), type, {}, 0, 2);
+    QList<Option> options;
+    for (int i = 0; i < plus.size(); ++i)
+        options << Option{QStringLiteral("Ответ %1").arg(i + 1), plus[i], scores[i]};
+    m_db->addQuestion(test, 1, QStringLiteral("Первый"), options);
+    m_db->addQuestion(test, 2, QStringLiteral("Второй"), options);
+    TestDatabase::setTest(test, {{QStringLiteral("MultiAnswer"), multi}});
+    start(test);
+    QVERIFY(answerNums(checked));
+
+    QCOMPARE(m_session->rightCount(), right);
+    QCOMPARE(m_session->scoreTotal(), total);
+    QCOMPARE(m_session->answeredCount(), 1);
+    QCOMPARE(m_session->position(), 2);
+
+    QStringList expectedTexts, expectedNums;
+    for (int num = 1; num <= plus.size(); ++num) {
+        if (checked.contains(num)) {
+            expectedTexts << QStringLiteral("Ответ %1\r\n").arg(num);
+            expectedNums << QString::number(num);
+        }
+    }
+    const Query p = protocol();
+    const Query s = Database::instance().open(QStringLiteral("SELECT * FROM Statistic"));
+    QCOMPARE(p.recordCount(), 1);
+    QCOMPARE(s.recordCount(), 1);
+    QCOMPARE(p.text(QStringLiteral("Answer")), expectedTexts.join(QString()));
+    QCOMPARE(p.integer(QStringLiteral("Num")), 1);
+    QCOMPARE(p.text(QStringLiteral("Question")), QStringLiteral("Первый"));
+    QCOMPARE(s.text(QStringLiteral("Answer_Num")), expectedNums.join(QLatin1Char(';')));
+    QCOMPARE(s.integer(QStringLiteral("Question_Num")), 1);
+    QCOMPARE(s.integer(QStringLiteral("Test_ID")), test);
+    for (const Query* q : {&p, &s}) {
+        // Plus defaults to False when not written; Score stays null.
+        QCOMPARE(q->boolean(QStringLiteral("Plus")), recordedPlus.isValid() && recordedPlus.toBool());
+        QCOMPARE(q->value(QStringLiteral("Score")).isNull(), !recordedScore.isValid());
+        if (recordedScore.isValid())
+            QCOMPARE(q->integer(QStringLiteral("Score")), recordedScore.toInt());
+    }
+}
+
+void TestSession::checkBoxRules()
+{
+    const int single = m_db->addTestWithQuestions(QStringLiteral("Один"), 1, 1,
+                                                  {{QStringLiteral("а")}, {QStringLiteral("б")}, {QStringLiteral("в")}});
+    start(single);
+    auto checkedRows = [this] {
+        QList<int> out;
+        for (int r = 0; r < m_session->rows().size(); ++r)
+            if (m_session->rows()[r].checked)
+                out << r;
+        return out;
+    };
+    m_session->toggle(0);
+    m_session->toggle(2);
+    QCOMPARE(checkedRows(), QList<int>{2});
+    m_session->toggle(2); // the checked box stays checked
+    QCOMPARE(checkedRows(), QList<int>{2});
+
+    const int multi = m_db->addTestWithQuestions(QStringLiteral("Много"), 1, 1,
+                                                 {{QStringLiteral("а")}, {QStringLiteral("б")}, {QStringLiteral("в")}});
+    TestDatabase::setTest(multi, {{QStringLiteral("MultiAnswer"), true}});
+    start(multi);
+    m_session->toggle(0);
+    m_session->toggle(2);
+    QCOMPARE(checkedRows(), (QList<int>{0, 2}));
+    m_session->toggle(0);
+    QCOMPARE(checkedRows(), QList<int>{2});
+}
+
+void TestSession::answerWithNothingCheckedDoesNothing()
+{
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Пусто"), 2, 2, {{QStringLiteral("а"), false, 3}});
+    start(test);
+    QVERIFY(!m_session->answer());
+    QCOMPARE(m_session->answeredCount(), 0);
+    QCOMPARE(m_session->position(), 1);
+    QCOMPARE(protocol().recordCount(), 0);
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void TestSession::chosenOptionsAreRecordedInTheOrderShown()
+{
+    const int test = m_db->addTestWithQuestions(
+        QStringLiteral("Перемешанные"), 3, 1,
+        {{QStringLiteral("один")}, {QStringLiteral("два")}, {QStringLiteral("три")}, {QStringLiteral("четыре")}});
+    TestDatabase::setTest(test, {{QStringLiteral("RandomAnswers"), true}, {QStringLiteral("MultiAnswer"), true}});
+    start(test);
+    const QList<AnswerRow> rows = m_session->rows();
+    QList<int> shown;
+    for (const AnswerRow& r : rows)
+        shown << r.num;
+    QVERIFY2(shown != (QList<int>{1, 2, 3, 4}), "the seeded shuffle should move the options");
+    // Check the first and the last row shown, in that order.
+    m_session->toggle(3);
+    m_session->toggle(0);
+    QVERIFY(m_session->answer());
+    QCOMPARE(Database::instance().open(QStringLiteral("SELECT Answer_Num FROM Statistic")).text(QStringLiteral("Answer_Num")),
+             QStringLiteral("%1;%2").arg(rows[0].num).arg(rows[3].num));
+    QCOMPARE(protocol().text(QStringLiteral("Answer")), rows[0].text + QStringLiteral("\r\n") + rows[3].text + QStringLiteral("\r\n"));
+}
+
+void TestSession::answerTimeIsWholeSecondsOnAMonotonicClock()
+{
+    // Shown just before midnight, answered after it.
+    m_clock->time = QTime(23, 59, 30);
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Время"), 1, 2, {{QStringLiteral("а"), true}});
+    start(test);
+    m_clock->advance(75'900);
+    QVERIFY(answerNums({1}));
+    m_clock->advance(400);
+    QVERIFY(answerNums({1}));
+    Query p = protocol();
+    QCOMPARE(p.text(QStringLiteral("AnswerTime")), QStringLiteral("00:01:15"));
+    p.next();
+    QCOMPARE(p.text(QStringLiteral("AnswerTime")), QStringLiteral("00:00:00"));
+    QCOMPARE(Database::instance().open(QStringLiteral("SELECT AnswerTime FROM Statistic")).text(QStringLiteral("AnswerTime")),
+             QStringLiteral("00:01:15"));
+}
+
+void TestSession::failedRecordKeepsTheQuestionAnswerable()
+{
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Сбой"), 1, 2, {{QStringLiteral("а"), true}});
+    start(test);
+    Database::instance().execute(QStringLiteral("ALTER TABLE Statistic RENAME TO StatisticAway"));
+    QVERIFY(!answerNums({1}));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->last().icon, MessageIcon::Error);
+    QVERIFY(m_messages->last().text.contains(QStringLiteral("Statistic")));
+    // Neither row was kept, nothing was counted, the question is still there.
+    QCOMPARE(protocol().recordCount(), 0);
+    QCOMPARE(m_session->answeredCount(), 0);
+    QCOMPARE(m_session->rightCount(), 0);
+    QCOMPARE(m_session->position(), 1);
+    QVERIFY(m_session->isRunning());
+
+    Database::instance().execute(QStringLiteral("ALTER TABLE StatisticAway RENAME TO Statistic"));
+    QVERIFY(m_session->answer()); // the ticks are still there
+    QCOMPARE(protocol().recordCount(), 1);
+    QCOMPARE(m_session->position(), 2);
+}
+
+void TestSession::countdownOfOneMinute()
+{
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Минута"), 1, 3, {{QStringLiteral("а"), true}});
+    TestDatabase::setTest(test, {{QStringLiteral("TimeLimit"), 1}});
+    start(test, QStringLiteral("Минута"));
+    QCOMPARE(m_session->timeLimitMs(), 60000);
+    m_session->tick(); // nothing counts before the waiting panel is gone
+    QCOMPARE(m_session->remainingMs(), 60000);
+    m_session->startCountdown();
+    QVERIFY(m_session->isCounting());
+    QCOMPARE(m_session->timeLabel(), QStringLiteral("Осталось 1 мин."));
+    m_session->tick();
+    QCOMPARE(m_session->timeLabel(), QStringLiteral("Осталось 59 сек."));
+    for (int i = 2; i < 60; ++i)
+        m_session->tick();
+    QCOMPARE(m_session->timeLabel(), QStringLiteral("Осталось 1 сек."));
+    QVERIFY(m_session->isRunning());
+    QVERIFY(m_messages->shown.isEmpty());
+
+    m_clock->advance(60'000);
+    m_session->tick();
+    QVERIFY(!m_session->isRunning());
+    QVERIFY(!m_session->isCounting());
+    QCOMPARE(m_session->timeLabel(), QStringLiteral("Время истекло."));
+    QCOMPARE(m_session->skippedLabel(), QString());
+    QCOMPARE(m_ended->size(), 1);
+    QCOMPARE(m_ended->at(0).at(0).value<Session::EndReason>(), Session::EndReason::TimedOut);
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->last().caption, QStringLiteral("Тестирование завершено"));
+    QCOMPARE(m_messages->last().text, QStringLiteral("К сожалению, время сеанса тестирования истекло.\n"
+                                                     "Протокол Ваших ответов сохранен в системе.\nСпасибо за работу!"));
+    QCOMPARE(m_messages->last().icon, MessageIcon::Information);
+    QCOMPARE(attestation().text(QStringLiteral("EndTime")), QStringLiteral("10:01:00"));
+    QCOMPARE(attestation().integer(QStringLiteral("AnsweredQuestions")), 0);
+    QVERIFY(!attestation().value(QStringLiteral("AnsweredQuestions")).isNull());
+}
+
+void TestSession::timeOutAfterThreeOfTen()
+{
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Десять"), 1, 10, {{QStringLiteral("а"), true}});
+    TestDatabase::setTest(test, {{QStringLiteral("TimeLimit"), 1}});
+    start(test);
+    m_session->startCountdown();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(answerNums({1}));
+    m_session->toggle(0); // the fourth question is on screen with a tick: it is not recorded
+    for (int i = 0; i < 60; ++i)
+        m_session->tick();
+    QVERIFY(!m_session->isRunning());
+    const Query a = attestation();
+    QCOMPARE(a.integer(QStringLiteral("AnsweredQuestions")), 3);
+    QCOMPARE(a.integer(QStringLiteral("RightAnswers")), 3);
+    QVERIFY(!a.text(QStringLiteral("EndTime")).isEmpty());
+    QCOMPARE(protocol().recordCount(), 3);
+    QVERIFY(!m_session->answer()); // an ended session records nothing more
+    QCOMPARE(protocol().recordCount(), 3);
+}
+
+void TestSession::unlimitedSessionHasNoCountdown()
+{
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Без лимита"), 3, 2, {{QStringLiteral("а")}});
+    start(test);
+    m_session->startCountdown();
+    QVERIFY(!m_session->isCounting());
+    QCOMPARE(m_session->timeLabel(), QStringLiteral("Без ограничений по времени"));
+    m_session->tick();
+    QVERIFY(m_session->isRunning());
+}
+
+void TestSession::completionOfAScoredTest()
+{
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Баллы"), 2, 4,
+                                                {{QStringLiteral("мало"), false, 1}, {QStringLiteral("много"), false, 3}});
+    start(test, QStringLiteral("Баллы"));
+    // The new session row, before any answer.
+    Query a = attestation();
+    QCOMPARE(a.recordCount(), 1);
+    QCOMPARE(a.integer(QStringLiteral("ID")), m_session->sessionId());
+    QCOMPARE(a.integer(QStringLiteral("User_ID")), m_user);
+    QCOMPARE(a.integer(QStringLiteral("Test_ID")), test);
+    QCOMPARE(a.text(QStringLiteral("AttestationDate")), QStringLiteral("2026-05-06"));
+    QCOMPARE(a.text(QStringLiteral("StartTime")), QStringLiteral("10:00:00"));
+    QCOMPARE(a.text(QStringLiteral("WindowsUsername")), AccountName::current());
+    QCOMPARE(a.integer(QStringLiteral("QuestionsCount")), 4);
+    QCOMPARE(a.integer(QStringLiteral("TimeLimit")), 0);
+    QVERIFY(a.value(QStringLiteral("EndTime")).isNull());
+    QCOMPARE(m_session->countsText(), QStringLiteral("Всего вопросов: 4"));
+    QCOMPARE(m_session->typeName(), QStringLiteral("Начисление баллов"));
+
+    QVERIFY(answerNums({2}));
+    QCOMPARE(m_session->countsText(), QStringLiteral("Осталось вопросов: 3 из 4"));
+    QVERIFY(answerNums({1}));
+    QVERIFY(answerNums({2}));
+    m_clock->advance(5000);
+    QVERIFY(m_messages->shown.isEmpty());
+    QVERIFY(answerNums({2}));
+
+    QCOMPARE(m_ended->size(), 1);
+    QCOMPARE(m_ended->at(0).at(0).value<Session::EndReason>(), Session::EndReason::Completed);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Протокол Ваших ответов сохранен в системе.\nСпасибо за работу!")});
+    QCOMPARE(m_messages->last().caption, QStringLiteral("Тестирование завершено"));
+    QCOMPARE(m_session->countsText(), QString());
+    a = attestation();
+    const int protocolSum =
+        Database::instance().open(QStringLiteral("SELECT sum(Score) AS S FROM Protocol")).integer(QStringLiteral("S"));
+    QCOMPARE(protocolSum, 10);
+    QCOMPARE(a.integer(QStringLiteral("Score")), protocolSum);
+    QCOMPARE(a.integer(QStringLiteral("RightAnswers")), 0);
+    QVERIFY(!a.value(QStringLiteral("RightAnswers")).isNull());
+    QCOMPARE(a.integer(QStringLiteral("AnsweredQuestions")), 4);
+    QCOMPARE(a.text(QStringLiteral("EndTime")), QStringLiteral("10:00:05"));
+    const Query log = Database::instance().open(QStringLiteral("SELECT * FROM Log"));
+    QCOMPARE(log.recordCount(), 1);
+    QCOMPARE(log.text(QStringLiteral("Event")), QStringLiteral("Завершение аттестации по тесту Баллы"));
+    QCOMPARE(log.text(QStringLiteral("Login")), QStringLiteral("Ivanov"));
+}
+
+void TestSession::missingQuestionEndsTheSessionWithWhatWasAnswered()
+{
+    // Numbers 1, 2 and 4: nothing stands at number 3.
+    const int test = m_db->addTest(QStringLiteral("Дыра"), 1, {}, 0, 3);
+    m_db->addQuestion(test, 1, QStringLiteral("Первый"), {{QStringLiteral("а"), true}});
+    m_db->addQuestion(test, 2, QStringLiteral("Второй"), {{QStringLiteral("а"), true}});
+    m_db->addQuestion(test, 4, QStringLiteral("Четвёртый"), {{QStringLiteral("а"), true}});
+    start(test, QStringLiteral("Дыра"));
+    QVERIFY(answerNums({1}));
+    QVERIFY(answerNums({1}));
+    QVERIFY(!m_session->isRunning());
+    QCOMPARE(m_ended->size(), 1);
+    QCOMPARE(m_ended->at(0).at(0).value<Session::EndReason>(), Session::EndReason::DataError);
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("Ошибка данных: вопрос не найден! Сообщите администратору о данной проблеме.")});
+    QCOMPARE(m_messages->last().icon, MessageIcon::Error);
+    QCOMPARE(protocol().recordCount(), 2);
+    const Query a = attestation();
+    QCOMPARE(a.integer(QStringLiteral("AnsweredQuestions")), 2);
+    QVERIFY(!a.text(QStringLiteral("EndTime")).isEmpty());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='Завершение аттестации по тесту Дыра'")), 1);
+    QVERIFY(m_session->rows().isEmpty());
+}
+
+void TestSession::accountName_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("password database first") << QByteArray("operator") << QByteArray("other") << "operator";
+    QTest::addRow("then USER") << QByteArray() << QByteArray("petrova") << "petrova";
+    QTest::addRow("neither") << QByteArray() << QByteArray() << "Unknown";
+    QTest::addRow("cut at 255") << QByteArray(300, 'x') << QByteArray() << QString(255, QLatin1Char('x'));
+}
+
+void TestSession::accountName()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QByteArray, user);
+    QFETCH(QString, expected);
+    QCOMPARE(AccountName::choose(entry, user), expected);
+}
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"
