@@ -96,7 +96,8 @@ SelectTaskForm::SelectTaskForm(QWidget* parent) : QMainWindow(parent)
 
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
-    layout->setContentsMargins(0, 0, 8, 8);
+    layout->setContentsMargins(0, 0, 8, 0);
+    content->setContentsMargins(0, 8, 0, 8);
     layout->addWidget(buildSideMenu());
     layout->addSpacing(8);
     layout->addLayout(content, 1);

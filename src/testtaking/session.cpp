@@ -37,6 +37,11 @@ QString Session::dataErrorMessage()
     return QStringLiteral("Ошибка данных: вопрос не найден! Сообщите администратору о данной проблеме.");
 }
 
+QString Session::noOptionsMessage()
+{
+    return QStringLiteral("Ошибка данных: у вопроса нет вариантов ответа! Сообщите администратору о данной проблеме.");
+}
+
 void Session::start(int testId, const QString& title, int userId)
 {
     Database& db = Database::instance();
@@ -110,7 +115,7 @@ void Session::presentNext()
     m_countsText = QStringLiteral("Осталось вопросов: ") + QString::number(m_questionCount - m_answered) +
                    QStringLiteral(" из ") + QString::number(m_questionCount);
     if (!showQuestion())
-        abandonForMissingQuestion();
+        abandon(dataErrorMessage());
 }
 
 bool Session::showQuestion()
@@ -266,6 +271,11 @@ void Session::skip()
     if (m_state != State::Presenting)
         return;
     m_skipped.append(m_position);
+    if (m_rows.isEmpty() && m_skipped.size() == 1 && m_answered + 1 == m_questionCount) {
+        // The last question left offers nothing to choose: skipping would bring it back for ever.
+        abandon(noOptionsMessage());
+        return;
+    }
     presentNext();
 }
 
@@ -305,7 +315,7 @@ void Session::timeOut()
     closeAndFinish(EndReason::TimedOut);
 }
 
-void Session::abandonForMissingQuestion()
+void Session::abandon(const QString& message)
 {
     // Nothing can be asked at this position: end with what was answered rather than leave the
     // user in front of a window that cannot be closed.
@@ -313,7 +323,7 @@ void Session::abandonForMissingQuestion()
     Q_EMIT countdownStopped();
     m_rows.clear();
     m_questionText.clear();
-    Messages::show(QStringLiteral("Ошибка"), dataErrorMessage(), MessageIcon::Error);
+    Messages::show(QStringLiteral("Ошибка"), message, MessageIcon::Error);
     closeAndFinish(EndReason::DataError);
 }
 

@@ -76,6 +76,7 @@ public:
     static QString completedMessage();
     static QString timedOutMessage();
     static QString dataErrorMessage();
+    static QString noOptionsMessage();
 
 Q_SIGNALS:
     void questionShown();
@@ -89,7 +90,9 @@ private:
     bool record(const QString& chosenTexts, const QString& chosenNumbers, bool right, int points, const QTime& time);
     void complete();
     void timeOut();
-    void abandonForMissingQuestion();
+    /// Ends the session with what was answered after a data error that nobody at this
+    /// workstation can mend.
+    void abandon(const QString& message);
     void closeAndFinish(EndReason reason);
 
     State m_state = State::Idle;

@@ -104,8 +104,8 @@ TestForm::TestForm(QWidget* parent) : QMainWindow(parent)
     m_grid->verticalHeader()->setDefaultSectionSize(21);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // No selection colour over the light green of ticked rows; the focus frame marks the row.
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setWordWrap(true);
     m_grid->setItemDelegateForColumn(0, new CentredCheckDelegate(m_grid));
     m_grid->installEventFilter(this);

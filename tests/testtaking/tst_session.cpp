@@ -39,6 +39,7 @@ private Q_SLOTS:
     void unlimitedSessionHasNoCountdown();
     void completionOfAScoredTest();
     void missingQuestionEndsTheSessionWithWhatWasAnswered();
+    void lastQuestionWithoutOptionsEndsTheSession();
     void accountName_data();
     void accountName();
 
@@ -529,6 +530,27 @@ void TestSession::missingQuestionEndsTheSessionWithWhatWasAnswered()
     QVERIFY(!a.text(QStringLiteral("EndTime")).isEmpty());
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='Завершение аттестации по тесту Дыра'")), 1);
     QVERIFY(m_session->rows().isEmpty());
+}
+
+void TestSession::lastQuestionWithoutOptionsEndsTheSession()
+{
+    const int test = m_db->addTest(QStringLiteral("Без вариантов"), 1, {}, 0, 2);
+    m_db->addQuestion(test, 1, QStringLiteral("Пустой"), {});
+    m_db->addQuestion(test, 2, QStringLiteral("Обычный"), {{QStringLiteral("а"), true}});
+    start(test);
+    QVERIFY(m_session->rows().isEmpty());
+    QVERIFY(!m_session->answer());
+    m_session->skip(); // another question is still waiting: it comes next
+    QVERIFY(m_session->isRunning());
+    QCOMPARE(m_session->position(), 2);
+    QVERIFY(answerNums({1}));
+    QCOMPARE(m_session->position(), 1); // back to the empty one
+    QVERIFY(m_messages->shown.isEmpty());
+    m_session->skip(); // nothing else left: the session ends instead of looping
+    QVERIFY(!m_session->isRunning());
+    QCOMPARE(m_messages->last().text, Session::noOptionsMessage());
+    QCOMPARE(attestation().integer(QStringLiteral("AnsweredQuestions")), 1);
+    QVERIFY(!attestation().text(QStringLiteral("EndTime")).isEmpty());
 }
 
 void TestSession::accountName_data()
