@@ -1,6 +1,7 @@
 #include "testtaking/selecttaskform.h"
 #include "access/currentuser.h"
 #include "foundation/eventlog.h"
+#include "foundation/gradientpanel.h"
 #include "foundation/linklabel.h"
 #include "foundation/logowidget.h"
 #include "platform/system/messages.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -27,21 +27,13 @@
 namespace {
 
 /// The gradient side panel; moving the mouse over it resets every link's look.
-class SidePanel : public QWidget
+class SidePanel : public GradientPanel
 {
 public:
-    using QWidget::QWidget;
+    explicit SidePanel(QWidget* parent) : GradientPanel(parent, QColor(234, 241, 251)) {}
     std::function<void()> onMouseMove;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(234, 241, 251));
-        g.setColorAt(1, QColor(190, 210, 236));
-        p.fillRect(rect(), g);
-    }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         if (onMouseMove)

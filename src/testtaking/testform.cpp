@@ -1,5 +1,6 @@
 #include "testtaking/testform.h"
 #include "access/currentuser.h"
+#include "foundation/gradientpanel.h"
 #include "foundation/logowidget.h"
 
 #include <QApplication>
@@ -42,23 +43,6 @@ public:
         box.state = (box.state & ~(QStyle::State_On | QStyle::State_Off)) |
                     (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
-    }
-};
-
-/// The waiting panel: a vertical gradient behind the caption and the logo.
-class WaitingPanel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(255, 255, 255));
-        g.setColorAt(1, QColor(190, 210, 236));
-        p.fillRect(rect(), g);
     }
 };
 
@@ -196,7 +180,7 @@ TestForm::TestForm(QWidget* parent) : QMainWindow(parent)
 
 QWidget* TestForm::buildWaitingPanel()
 {
-    auto* panel = new WaitingPanel(this);
+    auto* panel = new GradientPanel(this);
     panel->setObjectName(QStringLiteral("WaitingPanel"));
     auto* caption = new QLabel(QStringLiteral("Сеанс тестирования"), panel);
     QFont f = caption->font();
