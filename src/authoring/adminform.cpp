@@ -1,5 +1,10 @@
 #include "authoring/adminform.h"
 
+#include "authoring/answergrid.h"
+#include "authoring/editor.h"
+#include "authoring/edittitleform.h"
+#include "authoring/opentestform.h"
+#include "authoring/propertiesform.h"
 #include "foundation/eventlog.h"
 #include "foundation/logowidget.h"
 #include "foundation/productinfo.h"
@@ -47,10 +52,15 @@ AdminForm::AdminForm(QWidget* parent) : QMainWindow(parent)
     setMinimumSize(792, 573);
     resize(minimumSize());
 
+    m_editor = new Editor(this);
     createCentralWidgets();
     createStatusBar();
     createMenus();
     createToolBars();
+    m_titleForm = new EditTitleForm(this);
+    m_propertiesForm = new PropertiesForm(this);
+    m_openForm = new OpenTestForm(this);
+    connectEditor();
 
     setTestOpen(false);
     setOpenTestType(0);
@@ -86,6 +96,9 @@ void AdminForm::setAdministrator(bool administrator)
 
 bool AdminForm::leave()
 {
+    // The open test is closed first, which saves its question; the user may choose to stay.
+    if (m_editor->isTestOpen() && !closeTest())
+        return false;
     hide();
     saveToLog(QStringLiteral("Выход из режима администрирования"));
     Q_EMIT loggedOut();
@@ -192,14 +205,14 @@ void AdminForm::createCentralWidgets()
     m_questionEdit->setObjectName(QStringLiteral("QuestionEdit"));
     m_questionEdit->setFont(gridFont());
     m_questionEdit->setFrameStyle(QFrame::Box | QFrame::Plain);
-    // Three lines fit; an empty field needs no scroll bar.
-    m_questionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Three lines fit; a scroll bar appears only for a longer text.
+    m_questionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const QFontMetrics metrics(m_questionEdit->font());
     const int margins = 2 * (m_questionEdit->frameWidth() +
                              static_cast<int>(std::ceil(m_questionEdit->document()->documentMargin())));
     m_questionEdit->setFixedHeight(3 * metrics.lineSpacing() + margins);
 
-    m_grid = new QTableWidget(1, 3, central);
+    m_grid = new AnswerGrid(m_editor, central);
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->setFont(gridFont());
     m_grid->setHorizontalHeaderLabels(

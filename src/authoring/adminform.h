@@ -7,6 +7,11 @@ class QAction;
 class QKeySequence;
 class QLabel;
 class QMenu;
+class AnswerGrid;
+class Editor;
+class EditTitleForm;
+class OpenTestForm;
+class PropertiesForm;
 class QPlainTextEdit;
 class QTableWidget;
 class QToolBar;
@@ -36,6 +41,22 @@ public:
 
     /// Leaves the editor for the login window. False when the user stays in the editor.
     bool leave();
+
+    /// The model of the open test behind the window.
+    Editor* editor() const { return m_editor; }
+
+    // Commands of the "Тест", "Вопрос" and "Ответы" menus.
+    void createTest();
+    void openTest();
+    bool closeTest();
+    void editProperties();
+    void renameTest();
+    void goToQuestion();
+    void createQuestion();
+    void addAnswer();
+    void insertAnswer();
+    void editAnswer();
+    void deleteAnswer();
 
 Q_SIGNALS:
     void loggedOut();
@@ -81,6 +102,11 @@ private:
     void createStatusBar();
     void createMenus();
     void createToolBars();
+    void connectEditor();
+
+    void onTestChanged();
+    void onQuestionChanged();
+    void onStoring(bool busy);
 
     void syncToolBarChecks();
     void updateScalesAction();
@@ -88,7 +114,12 @@ private:
     void showGridPopup(const QPoint& globalPos);
 
     QPlainTextEdit* m_questionEdit = nullptr;
-    QTableWidget* m_grid = nullptr;
+    AnswerGrid* m_grid = nullptr;
+    Editor* m_editor = nullptr;
+    EditTitleForm* m_titleForm = nullptr;
+    PropertiesForm* m_propertiesForm = nullptr;
+    OpenTestForm* m_openForm = nullptr;
+    bool m_showingQuestion = false;
     QMenu* m_gridPopup = nullptr;
     QLabel* m_navBar = nullptr;
     QList<QLabel*> m_statusPanels;

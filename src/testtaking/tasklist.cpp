@@ -1,5 +1,6 @@
 #include "testtaking/tasklist.h"
 #include "foundation/eventlog.h"
+#include "foundation/testdescription.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
 
@@ -19,32 +20,8 @@ QStringList TaskList::openTitles(const QString& username)
 
 TaskList::Description TaskList::describe(const QString& title)
 {
-    const Query q = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE TITLE=:Title"),
-                                              {{QStringLiteral("Title"), title}});
-    Description d;
-    if (q.isEmpty())
-        return d;
-    d.found = true;
-    d.testId = q.integer(QStringLiteral("ID"));
-
-    switch (q.integer(QStringLiteral("TestType"))) {
-    case 1: d.html += QStringLiteral("<b>Вид теста:</b> Аттестация<br>"); break;
-    case 2: d.html += QStringLiteral("<b>Вид теста:</b> Начисление баллов<br>"); break;
-    case 3: d.html += QStringLiteral("<b>Вид теста:</b> Опрос<br>"); break;
-    default: break;
-    }
-    d.html += QStringLiteral("<br>");
-    const QString description = q.text(QStringLiteral("Description"));
-    if (!description.isEmpty())
-        d.html += description + QStringLiteral("<br><br>");
-    d.html += QStringLiteral("<b>Количество вопросов:</b> ") + QString::number(q.integer(QStringLiteral("QuestionsCount"))) +
-              QStringLiteral("<br>");
-    const int limit = q.integer(QStringLiteral("TimeLimit"));
-    if (limit != 0)
-        d.html += QStringLiteral("<b>Ограничение по времени:</b> ") + QString::number(limit) + QStringLiteral(" мин.");
-    else
-        d.html += QStringLiteral("<b>Без ограничений по времени</b>");
-    return d;
+    const TestDescription t = describeTest(title);
+    return {t.found, t.testId, t.html};
 }
 
 void TaskList::start(const QString& title, const QString& login)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/filedialogs.h"
+#include "platform/system/inputbox.h"
 #include "platform/system/messages.h"
 #include "platform/system/opener.h"
 
@@ -56,4 +57,19 @@ public:
     ~FakeOpener() override;
     bool open(const QUrl& url) override;
     QList<QUrl> opened;
+};
+
+/// Answers input boxes from a script (a null string: cancelled) and records the questions.
+class FakeInputBox : public InputBoxService
+{
+public:
+    FakeInputBox() { InputBox::setService(this); }
+    ~FakeInputBox() override { InputBox::setService(nullptr); }
+    QString ask(const QString& caption, const QString& prompt, const QString& defaultText) override
+    {
+        asked << QStringList{caption, prompt, defaultText};
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList answers;
+    QList<QStringList> asked;
 };

@@ -170,6 +170,8 @@ int Database::execute(const QString& sql, const Params& params)
         throw DatabaseError(QStringLiteral("Нет соединения с базой данных."));
     QSqlQuery q = prepared(sql, params);
     const int affected = q.numRowsAffected();
+    if (const QVariant id = q.lastInsertId(); id.isValid())
+        m_lastInsertId = id.toInt();
     q.finish();
     return affected;
 }

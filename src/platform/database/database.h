@@ -38,6 +38,8 @@ public:
     Query open(const QString& sql, const Params& params = {});
     /// Runs a statement that changes data; returns the number of rows it touched.
     int execute(const QString& sql, const Params& params = {});
+    /// The ID the engine gave the row of the last INSERT run on this connection.
+    int lastInsertId() const { return m_lastInsertId; }
     /// Runs a script of several statements (no parameters), e.g. the schema.
     void executeScript(const QString& sql);
 
@@ -59,6 +61,7 @@ private:
     QString m_path;
     QString m_journalMode;
     bool m_connected = false;
+    int m_lastInsertId = 0;
 };
 
 /// Begins a transaction and rolls it back unless commit() is called before it goes out of scope.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 MessageAnswer DesktopMessages::show(const QString& caption, const QString& text, MessageIcon icon,
@@ -43,11 +44,27 @@ bool DesktopOpener::open(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+QString DesktopInputBox::ask(const QString& caption, const QString& prompt, const QString& defaultText)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Отмена"));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QString text = dialog.textValue();
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 void installDesktopServices()
 {
     static DesktopMessages messages;
     static DesktopFileDialogs dialogs;
     static DesktopOpener opener;
+    static DesktopInputBox input;
+    InputBox::setService(&input);
     Messages::setService(&messages);
     FileDialogs::setService(&dialogs);
     Opener::setService(&opener);

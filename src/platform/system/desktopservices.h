@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/filedialogs.h"
+#include "platform/system/inputbox.h"
 #include "platform/system/messages.h"
 #include "platform/system/opener.h"
 
@@ -25,5 +26,11 @@ public:
     bool open(const QUrl& url) override;
 };
 
-/// Installs the three for the life of the process.
+class DesktopInputBox : public InputBoxService
+{
+public:
+    QString ask(const QString& caption, const QString& prompt, const QString& defaultText) override;
+};
+
+/// Installs the four for the life of the process.
 void installDesktopServices();

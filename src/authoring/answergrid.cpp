@@ -1,0 +1,253 @@
+#include "authoring/answergrid.h"
+#include "authoring/editor.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+
+namespace {
+
+QFont gridFont()
+{
+    return QFont(QStringLiteral("Arial"), 10);
+}
+
+} // namespace
+
+/// Score cells are edited with a spin box; every editor is remembered so that a save can end
+/// the edit in progress. The active cell is written in red.
+class AnswerDelegate : public QStyledItemDelegate
+{
+public:
+    AnswerDelegate(AnswerGrid* grid, Editor* editor) : QStyledItemDelegate(grid), m_grid(grid), m_editor(editor) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* w = nullptr;
+        if (index.column() == 0 && m_editor->testType() == 2) {
+            auto* spin = new QSpinBox(parent);
+            // Wide enough to take what is typed; the editor clamps it to 0..100.
+            spin->setRange(-99999, 99999);
+            spin->setAlignment(Qt::AlignCenter);
+            w = spin;
+        } else {
+            w = QStyledItemDelegate::createEditor(parent, option, index);
+        }
+        m_grid->m_openEditor = w;
+        return w;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* spin = qobject_cast<QSpinBox*>(editor))
+            spin->setValue(index.data().toString().toInt());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+            spin->interpretText();
+            model->setData(index, QString::number(spin->value()));
+        } else {
+            QStyledItemDelegate::setModelData(editor, model, index);
+        }
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_grid->currentIndex() == index && m_grid->isEnabled()) {
+            option->palette.setColor(QPalette::Text, Qt::red);
+            option->palette.setColor(QPalette::HighlightedText, Qt::red);
+        }
+    }
+
+private:
+    AnswerGrid* m_grid;
+    Editor* m_editor;
+};
+
+AnswerGrid::AnswerGrid(Editor* editor, QWidget* parent) : QTableWidget(1, 3, parent), m_editor(editor)
+{
+    setFont(gridFont());
+    setItemDelegate(new AnswerDelegate(this, editor));
+    setMouseTracking(true);
+    // The row under the mouse is lit up.
+    setStyleSheet(QStringLiteral("QTableWidget::item:hover { background: #eef4fb; }"));
+}
+
+QString AnswerGrid::scoreHeader()
+{
+    return QStringLiteral("   Балл   ");
+}
+
+void AnswerGrid::showNoTest()
+{
+    m_refreshing = true;
+    clearContents();
+    setRowCount(1);
+    setHorizontalHeaderItem(0, new QTableWidgetItem(QString()));
+    setRowHeight(0, 0);
+    m_refreshing = false;
+}
+
+void AnswerGrid::refresh()
+{
+    m_refreshing = true;
+    const int type = m_editor->testType();
+    const auto& rows = m_editor->rows();
+    const int current = currentRow();
+    clearContents();
+    setRowCount(int(rows.size()));
+    auto* header0 = new QTableWidgetItem(type == 1 ? QStringLiteral("Правильно") : type == 2 ? scoreHeader() : QString());
+    header0->setTextAlignment(Qt::AlignCenter);
+    setHorizontalHeaderItem(0, header0);
+    QFont bold = gridFont();
+    bold.setBold(true);
+    for (int r = 0; r < rows.size(); ++r) {
+        auto* first = new QTableWidgetItem;
+        first->setTextAlignment(Qt::AlignCenter);
+        if (type == 1) {
+            first->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            first->setData(Qt::CheckStateRole, rows[r].plus ? Qt::Checked : Qt::Unchecked);
+        } else if (type == 2) {
+            first->setText(QString::number(rows[r].score));
+            first->setFont(bold);
+        } else {
+            first->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        }
+        setItem(r, 0, first);
+        setItem(r, 1, new QTableWidgetItem(rows[r].text));
+        setItem(r, 2, new QTableWidgetItem(rows[r].id ? QString::number(rows[r].id) : QString()));
+    }
+    if (type == 3) {
+        setColumnWidth(0, 0);
+    } else {
+        resizeColumnToContents(0);
+        setColumnWidth(0, std::max(columnWidth(0), horizontalHeader()->sectionSizeHint(0)));
+    }
+    if (current >= 0 && current < rowCount())
+        setCurrentCell(current, 1);
+    fitRows();
+    m_refreshing = false;
+}
+
+void AnswerGrid::fitRows()
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        resizeRowToContents(r);
+        setRowHeight(r, std::max(rowHeight(r), 21));
+    }
+}
+
+int AnswerGrid::selectedRow() const
+{
+    const int r = currentRow();
+    return (r >= 0 && r < m_editor->rows().size()) ? r : -1;
+}
+
+void AnswerGrid::commitEdit()
+{
+    if (m_openEditor) {
+        QWidget* w = m_openEditor;
+        commitData(w);
+        closeEditor(w, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void AnswerGrid::editRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    setFocus();
+    setCurrentCell(row, 1);
+    editItem(item(row, 1));
+}
+
+bool AnswerGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // Only option texts and scores are typed in; right-answer boxes are clicked.
+    if (index.isValid() && index.column() == 0 && m_editor->testType() != 2)
+        return false;
+    const bool started = QTableWidget::edit(index, trigger, event);
+    if (started)
+        m_editing = index;
+    return started;
+}
+
+void AnswerGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QPersistentModelIndex index = m_editing;
+    m_editing = QPersistentModelIndex();
+    m_openEditor = nullptr;
+    QTableWidget::closeEditor(editor, hint == QAbstractItemDelegate::RevertModelCache ? hint
+                                                                                        : QAbstractItemDelegate::NoHint);
+    if (index.isValid())
+        editEnded(index.row(), index.column());
+}
+
+void AnswerGrid::editEnded(int row, int column)
+{
+    if (m_refreshing || row < 0 || row >= m_editor->rows().size())
+        return;
+    if (column == 0 && m_editor->testType() == 2)
+        m_editor->setScore(row, item(row, 0)->text().toInt());
+    const QString text = item(row, 1) ? item(row, 1)->text() : QString();
+    const int removed = m_editor->endEdit(row, text);
+    if (removed < 0) {
+        // Show the clamped score and fit the edited row.
+        if (column == 0 && m_editor->testType() == 2) {
+            m_refreshing = true;
+            item(row, 0)->setText(QString::number(m_editor->rows()[row].score));
+            m_refreshing = false;
+        }
+        resizeRowToContents(row);
+        setRowHeight(row, std::max(rowHeight(row), 21));
+    }
+}
+
+void AnswerGrid::keyPressEvent(QKeyEvent* event)
+{
+    const int row = currentRow();
+    switch (event->key()) {
+    case Qt::Key_Down:
+        if (row == rowCount() - 1 && event->modifiers() == Qt::NoModifier) {
+            const int added = m_editor->appendRowByKey();
+            if (added >= 0)
+                editRow(added);
+            return;
+        }
+        break;
+    case Qt::Key_Home:
+        setCurrentCell(0, std::max(0, currentColumn()));
+        return;
+    case Qt::Key_End:
+        setCurrentCell(rowCount() - 1, std::max(0, currentColumn()));
+        return;
+    case Qt::Key_Space:
+        if (currentColumn() == 0 && m_editor->testType() == 1 && row >= 0) {
+            m_editor->clickTick(row);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void AnswerGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QTableWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && index.isValid() && index.column() == 0 && m_editor->testType() == 1) {
+        commitEdit();
+        m_editor->clickTick(index.row());
+    }
+}

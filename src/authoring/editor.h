@@ -1,0 +1,136 @@
+#pragma once
+
+#include "authoring/testproperties.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+/// One answer option in the editor's grid: its text, stored Answers.ID (0 while not stored),
+/// its right-answer tick (attestation tests) and its score (scored tests).
+struct EditorRow
+{
+    QString text;
+    int id = 0;
+    bool plus = false;
+    int score = 0;
+};
+
+/// The test editor's model: the open test, the question on screen with its answer rows, and
+/// every command that moves between questions, edits the rows, saves a question or changes
+/// which test is open. The editor window only shows this state and forwards the user's actions.
+class Editor : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Editor(QObject* parent = nullptr);
+
+    // --- the open test ---
+    bool isTestOpen() const { return m_testId != 0; }
+    int testId() const { return m_testId; }
+    QString title() const { return m_title; }
+    int testType() const { return m_testType; }
+    bool multiAnswer() const { return m_multiAnswer; }
+    int positionCount() const { return m_positionCount; }
+    int currentNumber() const { return m_currentNumber; }
+    int questionId() const { return m_questionId; }
+    bool questionModified() const { return m_questionModified; }
+    QString questionText() const { return m_questionText; }
+    const QList<EditorRow>& rows() const { return m_rows; }
+    /// Status panel 0: the editor's mode while a test is open.
+    QString modeText() const;
+    static QString typeName(int type);
+
+    /// The question field's text changed (by the user or a paste).
+    void setQuestionText(const QString& text);
+
+    /// Enables the editor for the open test and shows question 1.
+    void goActive();
+    /// Shows the question at the current number from the database.
+    void showQuestion();
+    /// Checks and stores the question on screen. Returns StayInEditing: true when the caller
+    /// must stop and leave the user on the question.
+    bool saveQuestion();
+
+    // --- moving between questions ---
+    void firstQuestion();
+    void previousQuestion();
+    void nextQuestion();
+    void lastQuestion();
+    /// "Перейти...": the number at the start of the answer (blanks skipped); 0 or no number
+    /// changes nothing. The question on screen is not saved.
+    void goTo(const QString& answer);
+
+    // --- answer rows ---
+    /// Appends a prepared row unless the last row's text is empty; returns the row to edit.
+    int addAnswer();
+    /// The Down key on the last row: appends a prepared row, refused (-1) when the last row is empty.
+    int appendRowByKey();
+    /// Inserts a prepared row before the given one; a keyboard insert is refused (-1) when that
+    /// row's text is empty, the menu command never is.
+    int insertRow(int before, bool byKeyboard);
+    /// The end of an in-place edit of a cell: marks the question changed and removes the first
+    /// empty row when there are two rows or more. Returns the removed row, or -1.
+    int endEdit(int row, const QString& text);
+    /// A score cell was edited: clamped to 0..100.
+    void setScore(int row, int score);
+    /// A click on a right-answer box.
+    void clickTick(int row);
+    /// "Удалить вариант ответа" after the user confirmed.
+    bool deleteAnswer(int row);
+    /// "Очистить поля" (asks first).
+    void clearFields();
+
+    // --- the test's life ---
+    enum class TitleResult { Empty, Duplicate, Unchanged, Done };
+    TitleResult createTest(const QString& title, int type);
+    TitleResult renameTest(const QString& title);
+    TestProperties properties() const;
+    void applyProperties(const TestProperties& properties);
+    /// Titles offered for opening (hidden tests are not), in alphabetical order.
+    static QStringList openableTitles();
+    void openTest(const QString& title);
+    /// Saves the question on screen, then forgets the test. False when the user stays.
+    bool closeTest();
+    /// "Создать вопрос": a new question after the last, starting with the clipboard's text.
+    void createQuestion(const QString& clipboardText);
+    /// "Удалить вопрос" (asks first).
+    void deleteQuestion();
+
+    static QString duplicateTitleMessage();
+
+Q_SIGNALS:
+    /// A test was opened, created, renamed or closed.
+    void testChanged();
+    /// The question on screen was replaced (text, rows, numbers).
+    void questionChanged();
+    /// Rows were added, removed or changed by a command.
+    void rowsChanged();
+    /// The question field and grid are locked while a question is stored.
+    void storing(bool busy);
+    /// Sent before a save so that the window can finish an edit in progress.
+    void aboutToSave();
+
+private:
+    EditorRow preparedRow() const;
+    void resetRows();
+    bool lastPositionEmpty() const;
+    void moveTo(int number);
+    void store();
+    int storedQuestionCount() const;
+    void writeQuestionCount();
+    void deleteStoredAnswer(int id);
+    void forgetTest();
+
+    int m_testId = 0;
+    QString m_title;
+    int m_testType = 0;
+    bool m_multiAnswer = false;
+    int m_positionCount = 0;
+    int m_currentNumber = 0;
+    int m_questionId = 0;
+    bool m_questionModified = false;
+    QString m_questionText;
+    QList<EditorRow> m_rows;
+};

@@ -1,0 +1,120 @@
+#include "authoring/edittitleform.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+EditTitleForm::EditTitleForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("EditTitleForm"));
+    setModal(true);
+
+    auto* caption = new QLabel(QStringLiteral("Наименование:"), this);
+    m_titleEdit = new QLineEdit(this);
+    m_titleEdit->setObjectName(QStringLiteral("TitleEdit"));
+    m_titleEdit->setMaxLength(255);
+    m_titleEdit->setMinimumWidth(340);
+    caption->setBuddy(m_titleEdit);
+
+    auto* types = new QGroupBox(QStringLiteral("Вид"), this);
+    types->setObjectName(QStringLiteral("TypeGroup"));
+    auto radio = [types](const char* name, const QString& text) {
+        auto* button = new QRadioButton(text, types);
+        button->setObjectName(QLatin1String(name));
+        return button;
+    };
+    m_attestation = radio("AttestationRadio", QStringLiteral("Аттестация"));
+    m_scored = radio("ScoredRadio", QStringLiteral("Начисление баллов"));
+    m_survey = radio("SurveyRadio", QStringLiteral("Опрос"));
+    auto* typeLayout = new QVBoxLayout(types);
+    typeLayout->addWidget(m_attestation);
+    typeLayout->addWidget(m_scored);
+    typeLayout->addWidget(m_survey);
+
+    m_ok = new QPushButton(this);
+    m_ok->setObjectName(QStringLiteral("OKBtn"));
+    m_ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    cancel->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, &EditTitleForm::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption);
+    layout->addWidget(m_titleEdit);
+    layout->addWidget(types);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    prepareCreate();
+}
+
+void EditTitleForm::prepareCreate()
+{
+    m_mode = Mode::Create;
+    setWindowTitle(QStringLiteral("Создание теста"));
+    m_ok->setText(QStringLiteral("Создать"));
+    m_titleEdit->clear();
+    setTypes(1, true);
+}
+
+void EditTitleForm::prepareRename(const QString& title, int type)
+{
+    m_mode = Mode::Rename;
+    setWindowTitle(QStringLiteral("Переименование теста"));
+    m_ok->setText(QStringLiteral("Переименовать"));
+    m_titleEdit->setText(title);
+    // A test keeps its type for life: its answers and keys were made for it.
+    setTypes(type, false);
+}
+
+void EditTitleForm::setAcceptor(Acceptor acceptor)
+{
+    m_acceptor = std::move(acceptor);
+}
+
+QString EditTitleForm::title() const
+{
+    return m_titleEdit->text();
+}
+
+int EditTitleForm::testType() const
+{
+    if (m_survey->isChecked())
+        return 3;
+    if (m_scored->isChecked())
+        return 2;
+    return 1;
+}
+
+void EditTitleForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_titleEdit->setFocus();
+}
+
+void EditTitleForm::okClicked()
+{
+    // A refused title stays in the field so the user can correct it.
+    if (m_acceptor && !m_acceptor(title(), testType()))
+        return;
+    accept();
+}
+
+void EditTitleForm::setTypes(int type, bool enabled)
+{
+    QRadioButton* chosen = type == 3 ? m_survey : type == 2 ? m_scored : m_attestation;
+    chosen->setChecked(true);
+    for (QRadioButton* button : {m_attestation, m_scored, m_survey})
+        button->setEnabled(enabled);
+}

@@ -1,0 +1,545 @@
+// The editor model against a real database: rows, steps, saving, and the test's life.
+#include "access/currentuser.h"
+#include "authoring/editor.h"
+#include "platform/database/database.h"
+#include "support/fakeclock.h"
+#include "support/fakemessages.h"
+#include "support/testdatabase.h"
+
+#include <QTest>
+
+using Option = TestDatabase::Option;
+Q_DECLARE_METATYPE(MessageButtons)
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void rowRules();
+    void tickRules_data();
+    void tickRules();
+    void emptyRowRemovalOnEditEnd();
+    void stepCommands();
+    void goTo_data();
+    void goTo();
+    void saveChecks_data();
+    void saveChecks();
+    void unchangedQuestionWritesNothing();
+    void newQuestionAtFiveAndRepeatedSaves();
+    void insertedRowRenumbersOnStore();
+    void erasedStoredTextKeepsTheQuestion();
+    void failedStoreKeepsTheStoredQuestion();
+    void createAndRename();
+    void properties();
+    void openTest();
+    void deleteQuestions();
+    void newQuestionFromTheClipboard();
+    void closeTest();
+
+private:
+    /// Opens a fresh test of the type with `count` stored questions (two options each).
+    void openWithQuestions(int type, int count, bool multi = false);
+    void typeQuestion(const QString& question, const QStringList& answers);
+    int count(const QString& sql) { return TestDatabase::count(sql); }
+    int storedCount()
+    {
+        return Database::instance()
+            .open(QStringLiteral("SELECT QuestionsCount FROM Tests WHERE ID=:ID"), {{QStringLiteral("ID"), m_editor->testId()}})
+            .integer(QStringLiteral("QuestionsCount"));
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<FakeMessages> m_messages;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<Editor> m_editor;
+};
+
+void TestEditor::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_messages = std::make_unique<FakeMessages>();
+    m_clock = std::make_unique<FakeClock>();
+    m_editor = std::make_unique<Editor>();
+    setCurrentUser({1, QStringLiteral("Главный администратор"), QStringLiteral("Admin"), QStringLiteral("A")});
+}
+
+void TestEditor::cleanup()
+{
+    m_editor.reset();
+    m_clock.reset();
+    m_messages.reset();
+    m_db.reset();
+}
+
+void TestEditor::openWithQuestions(int type, int n, bool multi)
+{
+    const int id = m_db->addTest(QStringLiteral("Тест"), type, {}, 0, n);
+    for (int q = 1; q <= n; ++q)
+        m_db->addQuestion(id, q, QStringLiteral("Вопрос %1").arg(q),
+                          {{QStringLiteral("да"), true, 1}, {QStringLiteral("нет"), false, 0}});
+    TestDatabase::setTest(id, {{QStringLiteral("MultiAnswer"), multi}});
+    m_editor->openTest(QStringLiteral("Тест"));
+}
+
+void TestEditor::typeQuestion(const QString& question, const QStringList& answers)
+{
+    m_editor->setQuestionText(question);
+    for (int i = 0; i < answers.size(); ++i) {
+        const int row = i < m_editor->rows().size() ? i : m_editor->addAnswer();
+        m_editor->endEdit(row, answers[i]);
+    }
+}
+
+void TestEditor::rowRules()
+{
+    m_editor->createTest(QStringLiteral("Баллы"), 2);
+    QCOMPARE(m_editor->rows().size(), 1);
+    QCOMPARE(m_editor->rows()[0].score, 0);
+    // Down on an empty last row and a keyboard insert before an empty row are refused.
+    QCOMPARE(m_editor->appendRowByKey(), -1);
+    QCOMPARE(m_editor->insertRow(0, true), -1);
+    QCOMPARE(m_editor->addAnswer(), 0); // the empty row is edited instead of adding another
+    m_editor->endEdit(0, QStringLiteral("первый"));
+    QCOMPARE(m_editor->appendRowByKey(), 1);
+    QCOMPARE(m_editor->rows()[1].score, 0);
+    QCOMPARE(m_editor->insertRow(0, false), 0); // the command is never refused
+    QCOMPARE(m_editor->rows().size(), 3);
+    m_editor->setScore(1, 250);
+    QCOMPARE(m_editor->rows()[1].score, 100);
+    m_editor->setScore(1, -5);
+    QCOMPARE(m_editor->rows()[1].score, 0);
+}
+
+void TestEditor::tickRules_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QList<bool>>("ticks");
+    QTest::addRow("single: the tick moves") << false << QList<int>{0, 2} << QList<bool>{false, false, true};
+    QTest::addRow("single: a click on the ticked box keeps it") << false << QList<int>{1, 1} << QList<bool>{false, true, false};
+    QTest::addRow("several: both stay") << true << QList<int>{0, 2} << QList<bool>{true, false, true};
+    QTest::addRow("several: a second click unticks") << true << QList<int>{0, 2, 0} << QList<bool>{false, false, true};
+}
+
+void TestEditor::tickRules()
+{
+    QFETCH(bool, multi);
+    QFETCH(QList<int>, clicks);
+    QFETCH(QList<bool>, ticks);
+    m_editor->createTest(QStringLiteral("Галочки"), 1);
+    if (multi)
+        m_editor->applyProperties({QString(), false, false, true, 0, 0});
+    typeQuestion(QStringLiteral("?"), {QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в")});
+    for (int row : clicks)
+        m_editor->clickTick(row);
+    QList<bool> got;
+    for (const EditorRow& r : m_editor->rows())
+        got << r.plus;
+    QCOMPARE(got, ticks);
+    QVERIFY(m_editor->questionModified());
+}
+
+void TestEditor::emptyRowRemovalOnEditEnd()
+{
+    openWithQuestions(3, 1);
+    const int storedFirst = m_editor->rows()[0].id;
+    m_editor->addAnswer();
+    m_editor->endEdit(2, QStringLiteral("третий"));
+    // Two empty rows among three: only the upper one goes, and its stored answer at once.
+    m_editor->endEdit(1, QString());
+    QCOMPARE(m_editor->rows().size(), 2);
+    m_editor->rows();
+    QCOMPARE(m_editor->rows()[1].text, QStringLiteral("третий"));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers")), 1);
+    QCOMPARE(m_editor->rows()[0].id, storedFirst);
+    QCOMPARE(m_editor->endEdit(0, QString()), 0);
+    QCOMPARE(m_editor->rows().size(), 1);
+    // A single row is never removed, even empty.
+    QCOMPARE(m_editor->endEdit(0, QString()), -1);
+    QCOMPARE(m_editor->rows().size(), 1);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers")), 0);
+}
+
+void TestEditor::stepCommands()
+{
+    openWithQuestions(1, 2);
+    QCOMPARE(m_editor->positionCount(), 2);
+    QCOMPARE(m_editor->questionText(), QStringLiteral("Вопрос 1"));
+    m_editor->lastQuestion();
+    QCOMPARE(m_editor->currentNumber(), 2);
+    // "Следующий" on a last question with text opens a new empty position...
+    m_editor->nextQuestion();
+    QCOMPARE(m_editor->positionCount(), 3);
+    QCOMPARE(m_editor->currentNumber(), 3);
+    QCOMPARE(m_editor->questionText(), QString());
+    // ...where "Следующий" stays...
+    m_editor->nextQuestion();
+    QCOMPARE(m_editor->currentNumber(), 3);
+    // ...and "Предыдущий" discards it.
+    m_editor->previousQuestion();
+    QCOMPARE(m_editor->positionCount(), 2);
+    QCOMPARE(m_editor->currentNumber(), 2);
+    m_editor->firstQuestion();
+    QCOMPARE(m_editor->currentNumber(), 1);
+    QCOMPARE(storedCount(), 2);
+    QVERIFY(m_messages->shown.isEmpty());
+
+    // A go-to away from a new empty position drops it too.
+    m_editor->lastQuestion();
+    m_editor->nextQuestion();
+    QCOMPARE(m_editor->positionCount(), 3);
+    m_editor->goTo(QStringLiteral("1"));
+    QCOMPARE(m_editor->positionCount(), 2);
+    QCOMPARE(storedCount(), 2);
+}
+
+void TestEditor::goTo_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("shown");
+    QTest::addRow("beyond the end") << "999" << 12;
+    QTest::addRow("blanks and trailing text") << "  7abc" << 7;
+    QTest::addRow("letters only") << "abc" << 4;
+    QTest::addRow("zero") << "0" << 4;
+    QTest::addRow("the same number reloads") << "4" << 4;
+}
+
+void TestEditor::goTo()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, shown);
+    openWithQuestions(1, 12);
+    m_editor->goTo(QStringLiteral("4"));
+    m_editor->setQuestionText(QStringLiteral("не сохранено"));
+    m_editor->goTo(answer);
+    QCOMPARE(m_editor->currentNumber(), shown);
+    const bool moved = answer.trimmed().front().isDigit() && answer.trimmed() != QLatin1String("0");
+    QCOMPARE(m_editor->questionText(), moved ? QStringLiteral("Вопрос %1").arg(shown) : QStringLiteral("не сохранено"));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Questions WHERE Question='не сохранено'")), 0);
+}
+
+void TestEditor::saveChecks_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QList<int>>("ticksOrScores"); // type 1: rows to tick; type 2: a score per row
+    QTest::addColumn<QString>("message");         // empty: none
+    QTest::addColumn<MessageButtons>("buttons");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<bool>("stay");
+    QTest::addColumn<bool>("stored");
+
+    const QString none = QStringLiteral("Данный вопрос не содержит ни одного правильного ответа!\nПродолжить редактирование "
+                                        "данного вопроса?\r\n\r\n\"Да\" - вернуться к редактированию; \"Нет\" - оставить без сохранения.");
+    const QString several = QStringLiteral(
+        "Данный вопрос содержит несколько правильных вариантов ответа,\nчто противоречит текущей настройке теста.\n\n"
+        "Для возможности указания нескольких правильных ответов\nизмените соответствующую настройку в свойствах теста."
+        "\r\n\r\n\"Да\" - вернуться к редактированию; \"Нет\" - оставить без сохранения.");
+    const QString zero = QStringLiteral("Данный вопрос не содержит ни одного балла для начисления!\nПродолжить редактирование "
+                                        "данного вопроса?\r\n\r\n\"Да\" - вернуться к редактированию; \"Нет\" - оставить без сохранения.");
+    const QStringList two{QStringLiteral("а"), QStringLiteral("б")};
+    const auto ok = MessageButtons::Ok;
+    const auto yesNo = MessageButtons::YesNo;
+    QTest::addRow("single filled row") << 3 << false << QStringList{QStringLiteral("а")} << QList<int>{}
+                                       << "Вопрос не может содержать единственный вариант ответа\nс логической точки зрения."
+                                       << ok << false << true << false;
+    QTest::addRow("single empty row") << 3 << false << QStringList{} << QList<int>{}
+                                      << "Вопрос не содержит вариантов ответов." << ok << false << true << false;
+    QTest::addRow("attestation without a right answer, Yes") << 1 << false << two << QList<int>{} << none << yesNo << true
+                                                             << true << false;
+    QTest::addRow("attestation without a right answer, No") << 1 << false << two << QList<int>{} << none << yesNo << false
+                                                            << false << false;
+    QTest::addRow("two right where one is allowed, No") << 1 << false << two << QList<int>{0, 1} << several << yesNo
+                                                        << false << false << false;
+    QTest::addRow("two right where several are allowed") << 1 << true << two << QList<int>{0, 1} << "" << ok << false
+                                                         << false << true;
+    QTest::addRow("scores all 0, Yes") << 2 << false << two << QList<int>{0, 0} << zero << yesNo << true << true << false;
+    QTest::addRow("a single point is enough") << 2 << false << two << QList<int>{0, 1} << "" << ok << false << false << true;
+    QTest::addRow("survey with two options") << 3 << false << two << QList<int>{} << "" << ok << false << false << true;
+}
+
+void TestEditor::saveChecks()
+{
+    QFETCH(int, type);
+    QFETCH(bool, multi);
+    QFETCH(QStringList, answers);
+    QFETCH(QList<int>, ticksOrScores);
+    QFETCH(QString, message);
+    QFETCH(MessageButtons, buttons);
+    QFETCH(bool, answerYes);
+    QFETCH(bool, stay);
+    QFETCH(bool, stored);
+
+    m_editor->createTest(QStringLiteral("Проверки"), type);
+    // Ticks are set while several right answers are allowed; the row's setting holds at the save.
+    m_editor->applyProperties({QString(), false, false, true, 0, 0});
+    typeQuestion(QStringLiteral("Текст вопроса"), answers);
+    for (int i = 0; i < ticksOrScores.size(); ++i) {
+        if (type == 1)
+            m_editor->clickTick(ticksOrScores[i]);
+        else
+            m_editor->setScore(i, ticksOrScores[i]);
+    }
+    m_editor->applyProperties({QString(), false, false, multi, 0, 0});
+    m_messages->answers << (answerYes ? MessageAnswer::Yes : MessageAnswer::No);
+    QCOMPARE(m_editor->saveQuestion(), stay);
+    if (message.isEmpty()) {
+        QVERIFY(m_messages->shown.isEmpty());
+    } else {
+        QCOMPARE(m_messages->shown.size(), 1);
+        QCOMPARE(m_messages->last().caption, QStringLiteral("Техническая ошибка"));
+        QCOMPARE(m_messages->last().text, message);
+        QCOMPARE(m_messages->last().icon, MessageIcon::Warning);
+        QCOMPARE(m_messages->last().buttons, buttons);
+    }
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Questions")), stored ? 1 : 0);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers")), stored ? int(answers.size()) : 0);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Редактирование вопроса%'")), stored ? 1 : 0);
+    if (stored) {
+        QCOMPARE(storedCount(), 1);
+        QVERIFY(!m_editor->questionModified());
+        Query a = Database::instance().open(QStringLiteral("SELECT * FROM Answers ORDER BY Num"));
+        for (int i = 0; !a.eof(); a.next(), ++i) {
+            QCOMPARE(a.integer(QStringLiteral("Num")), i + 1);
+            QCOMPARE(a.text(QStringLiteral("Answer")), answers[i]);
+            QCOMPARE(a.integer(QStringLiteral("Score")), type == 2 ? ticksOrScores[i] : 0);
+            QCOMPARE(a.boolean(QStringLiteral("Plus")), type == 1 && ticksOrScores.contains(i));
+        }
+    }
+}
+
+void TestEditor::unchangedQuestionWritesNothing()
+{
+    openWithQuestions(1, 3);
+    const int logs = count(QStringLiteral("SELECT * FROM Log"));
+    QCOMPARE(m_editor->saveQuestion(), false);
+    m_editor->nextQuestion();
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Log")), logs);
+    m_editor->setQuestionText(QStringLiteral("Вопрос 2")); // the same text: no change
+    QVERIFY(!m_editor->questionModified());
+}
+
+void TestEditor::newQuestionAtFiveAndRepeatedSaves()
+{
+    openWithQuestions(1, 4);
+    m_editor->lastQuestion();
+    m_editor->nextQuestion();
+    QCOMPARE(m_editor->currentNumber(), 5);
+    typeQuestion(QStringLiteral("Пятый"), {QStringLiteral("а"), QStringLiteral("б")});
+    m_editor->clickTick(1);
+    QVERIFY(!m_editor->saveQuestion());
+    const Query q = Database::instance().open(QStringLiteral("SELECT * FROM Questions WHERE Question='Пятый'"));
+    QCOMPARE(q.integer(QStringLiteral("Num")), 5);
+    QCOMPARE(m_editor->questionId(), q.integer(QStringLiteral("ID")));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers WHERE Question_ID=%1").arg(m_editor->questionId())), 2);
+    QCOMPARE(storedCount(), 5);
+    QVERIFY(m_editor->rows()[0].id != 0 && m_editor->rows()[1].id != 0);
+    // Saved again without showing it anew: the options are updated, not added again.
+    m_editor->endEdit(1, QStringLiteral("бб"));
+    QVERIFY(!m_editor->saveQuestion());
+    QVERIFY(!m_editor->saveQuestion());
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers WHERE Question_ID=%1").arg(m_editor->questionId())), 2);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers WHERE Answer='бб' AND Plus=True")), 1);
+}
+
+void TestEditor::insertedRowRenumbersOnStore()
+{
+    openWithQuestions(1, 1);
+    m_editor->insertRow(0, false);
+    m_editor->endEdit(0, QStringLiteral("новый первый"));
+    QVERIFY(!m_editor->saveQuestion());
+    m_editor->showQuestion();
+    QStringList texts;
+    for (const EditorRow& r : m_editor->rows())
+        texts << r.text;
+    QCOMPARE(texts, (QStringList{QStringLiteral("новый первый"), QStringLiteral("да"), QStringLiteral("нет")}));
+    Query a = Database::instance().open(QStringLiteral("SELECT Num FROM Answers ORDER BY Num"));
+    QList<int> nums;
+    for (; !a.eof(); a.next())
+        nums << a.integer(QStringLiteral("Num"));
+    QCOMPARE(nums, (QList<int>{1, 2, 3}));
+}
+
+void TestEditor::erasedStoredTextKeepsTheQuestion()
+{
+    openWithQuestions(3, 2);
+    m_editor->lastQuestion();
+    m_editor->setQuestionText(QString());
+    m_editor->firstQuestion(); // nothing written for an empty text; the question is still there
+    QCOMPARE(m_editor->currentNumber(), 1);
+    QCOMPARE(m_editor->positionCount(), 2);
+    m_editor->lastQuestion();
+    QCOMPARE(m_editor->questionText(), QStringLiteral("Вопрос 2"));
+    QCOMPARE(storedCount(), 2);
+}
+
+void TestEditor::failedStoreKeepsTheStoredQuestion()
+{
+    openWithQuestions(3, 1);
+    m_editor->setQuestionText(QStringLiteral("Изменённый"));
+    m_editor->addAnswer();
+    m_editor->endEdit(2, QStringLiteral("третий"));
+    Database::instance().execute(QStringLiteral("CREATE TRIGGER NoMore BEFORE INSERT ON Answers BEGIN "
+                                                "SELECT RAISE(ABORT, 'disk full'); END"));
+    QList<bool> storing;
+    connect(m_editor.get(), &Editor::storing, this, [&](bool busy) { storing << busy; });
+    QCOMPARE(m_editor->saveQuestion(), true);
+    QCOMPARE(storing, (QList<bool>{true, false})); // the field and the grid are usable again
+    QCOMPARE(m_messages->last().text, QStringLiteral("disk full"));
+    // The stored question is as it was, and it is what the editor shows now.
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Questions WHERE Question='Вопрос 1'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Редактирование%'")), 0);
+    QCOMPARE(m_editor->questionText(), QStringLiteral("Вопрос 1"));
+    QCOMPARE(m_editor->rows().size(), 2);
+}
+
+void TestEditor::createAndRename()
+{
+    m_db->addTest(QStringLiteral("Скрытый"), 1);
+    TestDatabase::setTest(1, {{QStringLiteral("Hide"), true}});
+    QCOMPARE(m_editor->createTest(QString(), 1), Editor::TitleResult::Empty);
+    QCOMPARE(m_editor->createTest(QStringLiteral("скрытый"), 2), Editor::TitleResult::Duplicate);
+    QCOMPARE(m_messages->last().caption, QStringLiteral("Ошибка"));
+    QCOMPARE(m_messages->last().text, QStringLiteral("Тест с данным наименованием уже существует."));
+    QCOMPARE(m_messages->last().icon, MessageIcon::Warning);
+    QVERIFY(!m_editor->isTestOpen());
+
+    QCOMPARE(m_editor->createTest(QStringLiteral("Новый"), 3), Editor::TitleResult::Done);
+    const Query t = Database::instance().open(QStringLiteral("SELECT * FROM Tests WHERE Title='Новый'"));
+    QCOMPARE(t.integer(QStringLiteral("TestType")), 3);
+    QCOMPARE(t.text(QStringLiteral("Creator")), QStringLiteral("Admin"));
+    QCOMPARE(t.text(QStringLiteral("DateOfCreate")), QStringLiteral("2026-05-06"));
+    QCOMPARE(m_editor->testId(), t.integer(QStringLiteral("ID")));
+    QCOMPARE(m_editor->positionCount(), 1);
+    QCOMPARE(m_editor->currentNumber(), 1);
+    QCOMPARE(m_editor->modeText(), QStringLiteral("Режим редактирования теста"));
+
+    QCOMPARE(m_editor->renameTest(QStringLiteral("Новый")), Editor::TitleResult::Unchanged);
+    QCOMPARE(m_editor->renameTest(QStringLiteral("Скрытый")), Editor::TitleResult::Duplicate);
+    QCOMPARE(m_editor->renameTest(QStringLiteral("Переименованный")), Editor::TitleResult::Done);
+    QCOMPARE(m_editor->title(), QStringLiteral("Переименованный"));
+    Query log = Database::instance().open(QStringLiteral("SELECT Event FROM Log ORDER BY rowid"));
+    QStringList events;
+    for (; !log.eof(); log.next())
+        events << log.text(QStringLiteral("Event"));
+    QCOMPARE(events, (QStringList{QStringLiteral("Создание теста Новый"),
+                                  QStringLiteral("Переименование теста Новый в Переименованный")}));
+}
+
+void TestEditor::properties()
+{
+    openWithQuestions(1, 1, true);
+    TestProperties p = m_editor->properties();
+    QVERIFY(p.multiAnswer);
+    p.description = QStringLiteral("Описание <b>теста</b>");
+    p.randomQuestions = true;
+    p.multiAnswer = false;
+    p.timeLimit = 45;
+    p.needQuestions = 10;
+    m_editor->applyProperties(p);
+    QVERIFY(!m_editor->multiAnswer());
+    const TestProperties back = m_editor->properties();
+    QCOMPARE(back.description, p.description);
+    QCOMPARE(back.randomQuestions, true);
+    QCOMPARE(back.randomAnswers, false);
+    QCOMPARE(back.timeLimit, 45);
+    QCOMPARE(back.needQuestions, 10);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Log WHERE Event='Изменение свойств теста Тест'")), 1);
+}
+
+void TestEditor::openTest()
+{
+    m_db->addTest(QStringLiteral("Видимый"), 2, {}, 0, 0);
+    const int hidden = m_db->addTest(QStringLiteral("Архивный"), 1);
+    m_db->addTest(QStringLiteral("Ёлочный"), 3);
+    TestDatabase::setTest(hidden, {{QStringLiteral("Hide"), true}});
+    QCOMPARE(Editor::openableTitles(), (QStringList{QStringLiteral("Видимый"), QStringLiteral("Ёлочный")}));
+    m_editor->openTest(QStringLiteral("Видимый"));
+    QCOMPARE(m_editor->testType(), 2);
+    QCOMPARE(m_editor->positionCount(), 1); // an empty test still offers question 1
+    QCOMPARE(m_editor->currentNumber(), 1);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Log WHERE Event='Открытие теста Видимый'")), 1);
+}
+
+void TestEditor::deleteQuestions()
+{
+    openWithQuestions(1, 5);
+    m_editor->goTo(QStringLiteral("2"));
+    const int questionId = m_editor->questionId();
+    // An option stored outside the grid's knowledge goes too.
+    Database::instance().execute(QStringLiteral("INSERT INTO Answers (Test_ID, Question_ID, Num, Answer) VALUES (:T, :Q, 9, 'x')"),
+                                 {{QStringLiteral("T"), m_editor->testId()}, {QStringLiteral("Q"), questionId}});
+    m_messages->answers << MessageAnswer::No;
+    m_editor->deleteQuestion();
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Questions")), 5);
+    m_editor->deleteQuestion();
+    QCOMPARE(m_messages->last().text, QStringLiteral("Вы действительно хотите удалить текущий вопрос?"));
+    QCOMPARE(m_messages->last().caption, QStringLiteral("Подтверждение"));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers WHERE Question_ID=%1").arg(questionId)), 0);
+    Query q = Database::instance().open(QStringLiteral("SELECT Num, Question FROM Questions ORDER BY Num"));
+    QStringList order;
+    for (; !q.eof(); q.next())
+        order << QStringLiteral("%1:%2").arg(q.integer(QStringLiteral("Num"))).arg(q.text(QStringLiteral("Question")));
+    QCOMPARE(order, (QStringList{"1:Вопрос 1", "2:Вопрос 3", "3:Вопрос 4", "4:Вопрос 5"}));
+    QCOMPARE(storedCount(), 4);
+    QCOMPARE(m_editor->currentNumber(), 2);
+    QCOMPARE(m_editor->questionText(), QStringLiteral("Вопрос 3"));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Log WHERE Event='Удаление вопроса №2 в тесте Тест'")), 1);
+
+    m_editor->lastQuestion();
+    m_editor->deleteQuestion(); // the new last is shown
+    QCOMPARE(m_editor->currentNumber(), 3);
+    QCOMPARE(m_editor->questionText(), QStringLiteral("Вопрос 4"));
+
+    for (int i = 0; i < 3; ++i)
+        m_editor->deleteQuestion();
+    QCOMPARE(storedCount(), 0);
+    QCOMPARE(m_editor->positionCount(), 1);
+    typeQuestion(QStringLiteral("Снова первый"), {QStringLiteral("а"), QStringLiteral("б")});
+    m_editor->clickTick(0);
+    QVERIFY(!m_editor->saveQuestion());
+    QCOMPARE(Database::instance().open(QStringLiteral("SELECT Num FROM Questions")).integer(QStringLiteral("Num")), 1);
+    QCOMPARE(storedCount(), 1);
+}
+
+void TestEditor::newQuestionFromTheClipboard()
+{
+    openWithQuestions(1, 2);
+    m_editor->createQuestion(QStringLiteral("Из буфера"));
+    QCOMPARE(m_editor->positionCount(), 3);
+    QCOMPARE(m_editor->currentNumber(), 3);
+    QCOMPARE(m_editor->questionText(), QStringLiteral("Из буфера"));
+    QVERIFY(m_editor->questionModified());
+    m_editor->createQuestion(QStringLiteral("ещё")); // text on screen: the new one is stored... not yet valid
+    QCOMPARE(m_messages->last().text, QStringLiteral("Вопрос не содержит вариантов ответов."));
+    QCOMPARE(m_editor->positionCount(), 3);
+    m_editor->setQuestionText(QString());
+    m_editor->createQuestion(QStringLiteral("ещё")); // the last position is empty: nothing happens
+    QCOMPARE(m_editor->positionCount(), 3);
+}
+
+void TestEditor::closeTest()
+{
+    openWithQuestions(2, 1);
+    m_editor->setQuestionText(QStringLiteral("Изменён"));
+    m_editor->setScore(0, 0);
+    // No points left: the user chooses to go back to the question, so the test stays open.
+    m_messages->answers << MessageAnswer::Yes;
+    QVERIFY(!m_editor->closeTest());
+    QVERIFY(m_editor->isTestOpen());
+    m_editor->setScore(0, 2);
+    QVERIFY(m_editor->closeTest());
+    QVERIFY(!m_editor->isTestOpen());
+    QCOMPARE(m_editor->modeText(), QString());
+    QCOMPARE(m_editor->testType(), 0);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Questions WHERE Question='Изменён'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers WHERE Score=2")), 1);
+}
+
+QTEST_GUILESS_MAIN(TestEditor)
+#include "tst_editor.moc"

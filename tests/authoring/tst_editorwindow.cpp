@@ -1,0 +1,176 @@
+// The editor window driven like a user: create a test, type two questions, reopen it.
+#include "access/currentuser.h"
+#include "authoring/adminform.h"
+#include "authoring/editor.h"
+#include "platform/database/database.h"
+#include "support/fakeclock.h"
+#include "support/fakemessages.h"
+#include "support/testdatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+class TestEditorWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void createTypeAndReopen();
+
+private:
+    /// Runs the action on the named modal dialog as soon as it is open.
+    void whenModal(const QString& name, std::function<void(QDialog*)> action)
+    {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [timer, name, action] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != name)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        });
+        timer->start(10);
+    }
+    void trigger(const char* name) { m_form->action(QLatin1String(name))->trigger(); }
+    QTableWidget* grid() { return m_form->findChild<QTableWidget*>(QStringLiteral("Grid")); }
+    QPlainTextEdit* question() { return m_form->findChild<QPlainTextEdit*>(QStringLiteral("QuestionEdit")); }
+    QString panel(int i) { return m_form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text(); }
+    /// Types an option into the cell being edited and confirms it with Enter.
+    void typeIntoEditor(const QString& text)
+    {
+        QLineEdit* line = nullptr;
+        for (QLineEdit* candidate : grid()->viewport()->findChildren<QLineEdit*>())
+            if (candidate->isVisible())
+                line = candidate;
+        QVERIFY(line);
+        line->setText(text);
+        QTest::keyClick(line, Qt::Key_Return);
+        // The view closes its editor from the event loop.
+        QPointer<QLineEdit> closing(line);
+        QTRY_VERIFY(closing.isNull() || !closing->isVisible());
+    }
+    void typeQuestion(const QString& text, const QStringList& options, int right)
+    {
+        question()->setPlainText(text);
+        grid()->setFocus();
+        grid()->setCurrentCell(0, 1);
+        trigger("EditAnswerAction");
+        typeIntoEditor(options[0]);
+        for (int i = 1; i < options.size(); ++i) {
+            QTest::keyClick(grid(), Qt::Key_Down); // on the last row: a new row, edited at once
+            typeIntoEditor(options[i]);
+        }
+        const QRect box = grid()->visualRect(grid()->model()->index(right, 0));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, box.center());
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<FakeMessages> m_messages;
+    std::unique_ptr<FakeInputBox> m_input;
+    std::unique_ptr<AdminForm> m_form;
+};
+
+void TestEditorWindow::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_messages = std::make_unique<FakeMessages>();
+    m_input = std::make_unique<FakeInputBox>();
+    setCurrentUser({1, QStringLiteral("Главный администратор"), QStringLiteral("admin"), QStringLiteral("A")});
+    m_form = std::make_unique<AdminForm>();
+    m_form->setAdministrator(true);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestEditorWindow::cleanup()
+{
+    m_form.reset();
+    m_input.reset();
+    m_messages.reset();
+    m_db.reset();
+}
+
+void TestEditorWindow::createTypeAndReopen()
+{
+    QVERIFY(!question()->isEnabled());
+    whenModal(QStringLiteral("EditTitleForm"), [](QDialog* d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("Создание теста"));
+        d->findChild<QLineEdit*>(QStringLiteral("TitleEdit"))->setText(QStringLiteral("Пожарная безопасность"));
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    });
+    trigger("CreateTestAction");
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Вескора — Администрирование — Пожарная безопасность"));
+    QCOMPARE(panel(0), QStringLiteral("Режим редактирования теста"));
+    QCOMPARE(panel(1), QStringLiteral("Всего вопросов: 1"));
+    QCOMPARE(panel(2), QStringLiteral("Текущий вопрос: 1"));
+    QCOMPARE(panel(3), QStringLiteral("Аттестация"));
+    QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("NavBar"))->text(), QStringLiteral("Вопрос 1"));
+    QVERIFY(question()->isEnabled());
+    QCOMPARE(grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Правильно"));
+
+    typeQuestion(QStringLiteral("Чем тушить электроприбор?"),
+                 {QStringLiteral("Водой"), QStringLiteral("Углекислотным огнетушителем")}, 1);
+    QCOMPARE(grid()->rowCount(), 2);
+    QCOMPARE(grid()->item(1, 0)->data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    trigger("NextQuestionAction");
+    QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('|'))));
+    QCOMPARE(panel(1), QStringLiteral("Всего вопросов: 2"));
+    QCOMPARE(question()->toPlainText(), QString());
+
+    typeQuestion(QStringLiteral("Куда звонить при пожаре?"),
+                 {QStringLiteral("101"), QStringLiteral("103"), QStringLiteral("104")}, 0);
+    trigger("CloseTestAction");
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Вескора — Администрирование"));
+    QVERIFY(!question()->isEnabled());
+    QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("NavBar"))->text(), QStringLiteral("Навигация"));
+    QVERIFY(!m_form->action(QStringLiteral("NextQuestionAction"))->isEnabled());
+
+    whenModal(QStringLiteral("OpenTestForm"), [](QDialog* d) {
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("TitleList"));
+        QCOMPARE(list->count(), 1);
+        list->setCurrentRow(0);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OpenBtn")), Qt::LeftButton);
+    });
+    trigger("OpenTestAction");
+    QCOMPARE(question()->toPlainText(), QStringLiteral("Чем тушить электроприбор?"));
+    QCOMPARE(grid()->rowCount(), 2);
+    QCOMPARE(grid()->item(1, 1)->text(), QStringLiteral("Углекислотным огнетушителем"));
+    QCOMPARE(grid()->item(1, 0)->data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(grid()->currentRow(), 0);
+
+    m_input->answers << QStringLiteral("2");
+    trigger("GoToQuestionAction");
+    QCOMPARE(m_input->asked.first(), (QStringList{QStringLiteral("Перейти..."), QStringLiteral("Номер вопроса:"),
+                                                  QStringLiteral("1")}));
+    QCOMPARE(question()->toPlainText(), QStringLiteral("Куда звонить при пожаре?"));
+    QCOMPARE(grid()->rowCount(), 3);
+    QCOMPARE(grid()->item(0, 0)->data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    const Query t = Database::instance().open(QStringLiteral("SELECT * FROM Tests"));
+    QCOMPARE(t.integer(QStringLiteral("QuestionsCount")), 2);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Answers")), 5);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Редактирование вопроса%'")), 2);
+
+    // Leaving the editor closes the test and logs out.
+    QVERIFY(m_form->leave());
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!m_form->editor()->isTestOpen());
+}
+
+QTEST_MAIN(TestEditorWindow)
+#include "tst_editorwindow.moc"
