@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -120,6 +121,13 @@ void AdminForm::showEvent(QShowEvent* event)
     }
 }
 
+void AdminForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_editor && m_editor->isTestOpen())
+        m_grid->fitRows();
+}
+
 void AdminForm::closeEvent(QCloseEvent* event)
 {
     // The system close button logs out like "Выйти"; the program itself keeps running.
@@ -130,6 +138,15 @@ void AdminForm::closeEvent(QCloseEvent* event)
 
 bool AdminForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_questionEdit || watched == m_grid) && event->type() == QEvent::ShortcutOverride) {
+        // The question and answer commands keep their keys (Ctrl+A, Ctrl+Z, Insert...) even
+        // where the field would take them for itself.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction* a : std::as_const(m_testActions))
+            if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed)
+                return true;
+    }
     if (watched == m_grid->viewport()) {
         switch (event->type()) {
         case QEvent::Wheel:
@@ -242,6 +259,8 @@ void AdminForm::createCentralWidgets()
     palette.setColor(QPalette::AlternateBase, QColor(245, 254, 247));
     m_grid->setPalette(palette);
     m_grid->viewport()->installEventFilter(this);
+    m_grid->installEventFilter(this);
+    m_questionEdit->installEventFilter(this);
     showActiveRow(true);
 
     auto* layout = new QVBoxLayout(central);

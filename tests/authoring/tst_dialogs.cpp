@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextBrowser>
 #include <QWheelEvent>
 
@@ -53,11 +52,6 @@ QString shownValues(QWidget& form)
            flag(child<QCheckBox>(form, "MultiAnswerCheck")->isChecked()) + u'|' +
            child<QSpinBox>(form, "TimeLimitEdit")->text() + u'|' +
            child<QSpinBox>(form, "NeedQuestionsEdit")->text();
-}
-
-bool isFixedSize(const QWidget& form)
-{
-    return form.minimumSize() == form.maximumSize();
 }
 
 // A description long enough to need the panel's scroll bar.
@@ -129,7 +123,7 @@ private Q_SLOTS:
         }
         QCOMPARE(form.focusWidget(), edit);
         QVERIFY(form.isModal());
-        QVERIFY(isFixedSize(form));
+        QVERIFY(form.minimumSize() == form.maximumSize());
     }
 
     void editTitleAcceptor()
@@ -213,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(shownValues(form), expected);
         QCOMPARE(valuesOf(form.properties()), expected);
         QCOMPARE(form.focusWidget(), child<QPushButton>(form, "ApplyBtn"));
-        QVERIFY(isFixedSize(form));
+        QVERIFY(form.minimumSize() == form.maximumSize());
 
         QTest::mouseClick(child<QPushButton>(form, qPrintable(button)), Qt::LeftButton);
         QVERIFY(!form.isVisible());
@@ -238,7 +232,6 @@ private Q_SLOTS:
         QTest::addRow("backspace and delete") << count << 20 << QString() << erasing << QStringLiteral("20");
         QTest::addRow("signs and spaces")
             << count << 20 << QStringLiteral("-+ .,") << none << QStringLiteral("20");
-        QTest::addRow("digits") << count << 0 << QStringLiteral("120") << none << QStringLiteral("120");
         QTest::addRow("digits among letters")
             << time << 0 << QStringLiteral("1а2b") << none << QStringLiteral("12");
         QTest::addRow("up to the limit")

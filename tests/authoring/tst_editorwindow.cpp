@@ -166,6 +166,14 @@ void TestEditorWindow::createTypeAndReopen()
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Answers")), 5);
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Редактирование вопроса%'")), 2);
 
+    // The command keys win over the question field's own (Ctrl+A is "Первый вопрос").
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    question()->setFocus();
+    QTest::keyClick(question(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_form->editor()->currentNumber(), 1);
+    QCOMPARE(question()->toPlainText(), QStringLiteral("Чем тушить электроприбор?"));
+
     // Leaving the editor closes the test and logs out.
     QVERIFY(m_form->leave());
     QVERIFY(!m_form->isVisible());
