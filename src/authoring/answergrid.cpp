@@ -126,7 +126,10 @@ void AnswerGrid::refresh()
         setItem(r, 1, new QTableWidgetItem(rows[r].text));
         setItem(r, 2, new QTableWidgetItem(rows[r].id ? QString::number(rows[r].id) : QString()));
     }
+    // A survey has nothing to mark: its first column takes no room at all.
+    setColumnHidden(0, type == 3);
     if (type == 3) {
+        horizontalHeader()->setMinimumSectionSize(0);
         setColumnWidth(0, 0);
     } else {
         resizeColumnToContents(0);

@@ -196,7 +196,11 @@ private Q_SLOTS:
             auto* panel = m_form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
             QVERIFY(panel);
             QVERIFY(panel->text().isEmpty());
-            QCOMPARE(panel->width(), widths[i]);
+            // The type's panel is at least its width and grows to show the whole name.
+            if (i == 3)
+                QVERIFY(panel->minimumWidth() >= widths[i]);
+            else
+                QCOMPARE(panel->width(), widths[i]);
             QCOMPARE(panel->isHidden(), i == 3);
         }
         auto* current = m_form->findChild<QLabel*>(QStringLiteral("StatusPanel2"));

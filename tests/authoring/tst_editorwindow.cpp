@@ -8,6 +8,9 @@
 #include "support/testdatabase.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QSpinBox>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -30,6 +33,10 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void createTypeAndReopen();
+    void gridPerType_data();
+    void gridPerType();
+    void propertiesAppliedOrCancelled_data();
+    void propertiesAppliedOrCancelled();
 
 private:
     /// Runs the action on the named modal dialog as soon as it is open.
@@ -178,6 +185,82 @@ void TestEditorWindow::createTypeAndReopen()
     QVERIFY(m_form->leave());
     QVERIFY(!m_form->isVisible());
     QVERIFY(!m_form->editor()->isTestOpen());
+}
+
+void TestEditorWindow::gridPerType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("header");
+    QTest::addRow("attestation") << 1 << "Правильно";
+    QTest::addRow("scored") << 2 << "   Балл   ";
+    QTest::addRow("survey") << 3 << "";
+}
+
+void TestEditorWindow::gridPerType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, header);
+    m_form->editor()->createTest(QStringLiteral("Вид %1").arg(type), type);
+    QCOMPARE(grid()->horizontalHeaderItem(0)->text(), header);
+    QCOMPARE(grid()->columnWidth(0) == 0, type == 3);
+    QVERIFY(grid()->isColumnHidden(2));
+    QCOMPARE(m_form->findChild<QMenu*>(QStringLiteral("KeysMenu"))->menuAction()->isVisible(), type == 2);
+    grid()->setFocus();
+    grid()->setCurrentCell(0, 1);
+    trigger("EditAnswerAction");
+    typeIntoEditor(QStringLiteral("первый"));
+    trigger("AddAnswerAction"); // a prepared new row, edited at once
+    typeIntoEditor(QStringLiteral("второй"));
+    QCOMPARE(grid()->rowCount(), 2);
+    if (type == 1)
+        QCOMPARE(grid()->item(1, 0)->data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    if (type != 2)
+        return;
+    QCOMPARE(grid()->item(1, 0)->text(), QStringLiteral("0"));
+    QVERIFY(grid()->item(1, 0)->font().bold());
+    // Scores are typed in a spin box and kept within 0..100.
+    for (const auto& [typed, shown] : {std::pair{250, "100"}, std::pair{-5, "0"}, std::pair{7, "7"}}) {
+        grid()->setCurrentCell(1, 0);
+        grid()->edit(grid()->model()->index(1, 0));
+        QSpinBox* spin = nullptr;
+        for (QSpinBox* candidate : grid()->viewport()->findChildren<QSpinBox*>())
+            if (candidate->isVisible())
+                spin = candidate;
+        QVERIFY(spin);
+        spin->setValue(typed);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QPointer<QSpinBox> closing(spin);
+        QTRY_VERIFY(closing.isNull() || !closing->isVisible());
+        QCOMPARE(grid()->item(1, 0)->text(), QLatin1String(shown));
+    }
+    QCOMPARE(m_form->editor()->rows()[1].score, 7);
+}
+
+void TestEditorWindow::propertiesAppliedOrCancelled_data()
+{
+    QTest::addColumn<bool>("apply");
+    QTest::addRow("applied") << true;
+    QTest::addRow("closed") << false;
+}
+
+void TestEditorWindow::propertiesAppliedOrCancelled()
+{
+    QFETCH(bool, apply);
+    m_form->editor()->createTest(QStringLiteral("Свойства"), 1);
+    m_form->editor()->applyProperties({QString(), false, false, true, 0, 0});
+    whenModal(QStringLiteral("PropertiesForm"), [apply](QDialog* d) {
+        auto* multi = d->findChild<QCheckBox*>(QStringLiteral("MultiAnswerCheck"));
+        QVERIFY(multi->isChecked());
+        multi->setChecked(false);
+        d->findChild<QSpinBox*>(QStringLiteral("TimeLimitEdit"))->setValue(30);
+        QTest::mouseClick(d->findChild<QPushButton*>(apply ? QStringLiteral("ApplyBtn") : QStringLiteral("CloseBtn")),
+                          Qt::LeftButton);
+    });
+    trigger("TestPropertiesAction");
+    QCOMPARE(m_form->editor()->multiAnswer(), !apply);
+    QCOMPARE(m_form->editor()->properties().timeLimit, apply ? 30 : 0);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='Изменение свойств теста Свойства'")),
+             apply ? 2 : 1);
 }
 
 QTEST_MAIN(TestEditorWindow)
