@@ -1,14 +1,18 @@
 // The editor window's commands on the open test and its questions, bound to the editor model.
 #include "authoring/adminform.h"
 #include "authoring/answergrid.h"
+#include "authoring/deletetestform.h"
 #include "authoring/editor.h"
+#include "authoring/maintenance.h"
 #include "authoring/edittitleform.h"
 #include "authoring/opentestform.h"
 #include "authoring/propertiesform.h"
 #include "foundation/testdescription.h"
+#include "platform/system/filedialogs.h"
 #include "platform/system/inputbox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,6 +36,9 @@ void AdminForm::connectEditor()
     connect(this, &AdminForm::closeTestRequested, this, &AdminForm::closeTest);
     connect(this, &AdminForm::testPropertiesRequested, this, &AdminForm::editProperties);
     connect(this, &AdminForm::renameTestRequested, this, &AdminForm::renameTest);
+    connect(this, &AdminForm::deleteTestRequested, this, &AdminForm::deleteTest);
+    connect(this, &AdminForm::compactRequested, this, &AdminForm::compactDatabase);
+    connect(this, &AdminForm::backupRequested, this, &AdminForm::backupDatabase);
 
     const auto bind = [this](const char* name, auto slot) {
         connect(action(QLatin1String(name)), &QAction::triggered, this, slot);
@@ -188,4 +195,34 @@ void AdminForm::deleteAnswer()
 {
     m_grid->commitEdit();
     m_editor->deleteAnswer(m_grid->selectedRow());
+}
+
+void AdminForm::deleteTest()
+{
+    // The open test is closed first (its question saved); the user may choose to stay on it.
+    if (m_editor->isTestOpen() && !closeTest())
+        return;
+    m_deleteForm->exec();
+}
+
+void AdminForm::compactDatabase()
+{
+    if (m_editor->saveQuestion())
+        return;
+    // The question was just dealt with; closing must not ask about it a second time.
+    if (m_editor->isTestOpen())
+        m_editor->closeTestAfterSave();
+    m_statusPanels.at(0)->setText(Maintenance::compactingText());
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_statusPanels.at(0)->setText(Maintenance::compact() ? Maintenance::compactedText() : Maintenance::failedText());
+}
+
+void AdminForm::backupDatabase()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const QString chosen = FileDialogs::saveFileName(Maintenance::backupCaption(), QString(), Maintenance::backupFilter());
+    if (chosen.isEmpty())
+        return;
+    if (!Maintenance::backup(Maintenance::backupTarget(chosen)))
+        m_statusPanels.at(0)->setText(Maintenance::failedText());
 }

@@ -1,6 +1,7 @@
 #include "authoring/adminform.h"
 
 #include "authoring/answergrid.h"
+#include "authoring/deletetestform.h"
 #include "authoring/editor.h"
 #include "authoring/edittitleform.h"
 #include "authoring/opentestform.h"
@@ -61,6 +62,7 @@ AdminForm::AdminForm(QWidget* parent) : QMainWindow(parent)
     m_titleForm = new EditTitleForm(this);
     m_propertiesForm = new PropertiesForm(this);
     m_openForm = new OpenTestForm(this);
+    m_deleteForm = new DeleteTestForm(this);
     connectEditor();
 
     setTestOpen(false);

@@ -9,6 +9,7 @@ class QLabel;
 class QMenu;
 class AnswerGrid;
 class Editor;
+class DeleteTestForm;
 class EditTitleForm;
 class OpenTestForm;
 class PropertiesForm;
@@ -57,6 +58,9 @@ public:
     void insertAnswer();
     void editAnswer();
     void deleteAnswer();
+    void deleteTest();
+    void compactDatabase();
+    void backupDatabase();
 
 Q_SIGNALS:
     void loggedOut();
@@ -120,6 +124,7 @@ private:
     EditTitleForm* m_titleForm = nullptr;
     PropertiesForm* m_propertiesForm = nullptr;
     OpenTestForm* m_openForm = nullptr;
+    DeleteTestForm* m_deleteForm = nullptr;
     bool m_showingQuestion = false;
     QMenu* m_gridPopup = nullptr;
     QLabel* m_navBar = nullptr;

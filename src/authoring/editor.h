@@ -93,6 +93,8 @@ public:
     void openTest(const QString& title);
     /// Saves the question on screen, then forgets the test. False when the user stays.
     bool closeTest();
+    /// Forgets the open test at once; for callers that have just saved its question.
+    void closeTestAfterSave() { forgetTest(); }
     /// "Создать вопрос": a new question after the last, starting with the clipboard's text.
     void createQuestion(const QString& clipboardText);
     /// "Удалить вопрос" (asks first).

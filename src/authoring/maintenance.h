@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+/// Compacting the connected database in place, and writing a compacted copy of it.
+namespace Maintenance {
+
+QString compactingText();
+QString compactedText();
+QString failedText();
+QString backupCaption();
+QString backupFilter();
+
+/// Compacts the connected file in place. The engine does it atomically; on failure its
+/// message is shown and false returned. The connection is open afterwards in every case.
+bool compact();
+
+/// Where a backup chosen as path is written: "Veskora_copy.mdb" instead of the default
+/// database beside the executable, ".mdb" added to a name without extension.
+QString backupTarget(const QString& path);
+
+/// Writes a compacted copy of the connected file to target (see backupTarget()). A target that
+/// is the connected file itself is refused; an existing target is replaced only once the copy
+/// is complete. Shows the messages itself; false on failure or refusal.
+bool backup(const QString& target);
+
+} // namespace Maintenance

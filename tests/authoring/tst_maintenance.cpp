@@ -1,0 +1,143 @@
+// Compacting the database in place and writing compacted backups.
+#include "access/currentuser.h"
+#include "authoring/adminform.h"
+#include "authoring/editor.h"
+#include "authoring/maintenance.h"
+#include "platform/database/database.h"
+#include "support/fakemessages.h"
+#include "support/testdatabase.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+class TestMaintenance : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void compactionKeepsTheDataAtTheSamePath();
+    void backupTargets_data();
+    void backupTargets();
+    void backupHoldsTheSameRowsAndReplacesAnOldFile();
+    void connectedFileIsNeverABackupTarget();
+    void failedBackupSaysSo();
+    void compactionAsksAboutAnInvalidQuestionFirst();
+
+private:
+    static int users() { return TestDatabase::count(QStringLiteral("SELECT * FROM Users")); }
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<FakeMessages> m_messages;
+};
+
+void TestMaintenance::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_messages = std::make_unique<FakeMessages>();
+    for (int i = 0; i < 50; ++i)
+        m_db->addUser(QStringLiteral("Сотрудник %1").arg(i), QStringLiteral("u%1").arg(i), QStringLiteral("1"));
+    Database::instance().execute(QStringLiteral("DELETE FROM Users WHERE ID>20"));
+}
+
+void TestMaintenance::cleanup()
+{
+    m_messages.reset();
+    m_db.reset();
+}
+
+void TestMaintenance::compactionKeepsTheDataAtTheSamePath()
+{
+    QVERIFY(Maintenance::compact());
+    QVERIFY(m_messages->shown.isEmpty());
+    QVERIFY(Database::instance().isConnected());
+    QCOMPARE(Database::instance().path(), m_db->path());
+    QCOMPARE(users(), 20);
+    // Still a database of ours after reopening it.
+    Database::instance().reconnect();
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Users WHERE Login='U5'")), 1);
+}
+
+void TestMaintenance::backupTargets_data()
+{
+    QTest::addColumn<QString>("chosen"); // {exe} is the executable's folder
+    QTest::addColumn<QString>("target");
+    QTest::addRow("the default database becomes the copy") << "{exe}/Veskora.mdb" << "{exe}/Veskora_copy.mdb";
+    QTest::addRow("any other name stays") << "{exe}/архив.mdb" << "{exe}/архив.mdb";
+    QTest::addRow("the default extension is added") << "{exe}/архив" << "{exe}/архив.mdb";
+    QTest::addRow("another folder's Veskora.mdb stays") << "{exe}/old/Veskora.mdb" << "{exe}/old/Veskora.mdb";
+}
+
+void TestMaintenance::backupTargets()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, target);
+    QCOMPARE(Maintenance::backupTarget(chosen.replace(QStringLiteral("{exe}"), m_db->folder())),
+             target.replace(QStringLiteral("{exe}"), m_db->folder()));
+}
+
+void TestMaintenance::backupHoldsTheSameRowsAndReplacesAnOldFile()
+{
+    const QString target = m_db->folder() + QStringLiteral("/Veskora_copy.mdb");
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an old copy");
+    old.close();
+    QVERIFY(Maintenance::backup(Maintenance::backupTarget(m_db->path())));
+    QVERIFY(m_messages->shown.isEmpty());
+    QCOMPARE(Database::instance().path(), m_db->path()); // still connected to the original
+    QCOMPARE(QDir(m_db->folder()).entryList({QStringLiteral("mdb*")}, QDir::Files), QStringList{});
+    Database::instance().connect(target);
+    QCOMPARE(users(), 20);
+}
+
+void TestMaintenance::connectedFileIsNeverABackupTarget()
+{
+    const QString link = m_db->folder() + QStringLiteral("/link.mdb");
+    QVERIFY(QFile::link(m_db->path(), link));
+    for (const QString& target : QStringList{m_db->path(), link, m_db->folder() + QStringLiteral("/./Veskora.mdb")}) {
+        m_messages->shown.clear();
+        QVERIFY(!Maintenance::backup(target));
+        QCOMPARE(m_messages->shown.size(), 1);
+        QCOMPARE(m_messages->last().caption, QStringLiteral("Ошибка"));
+    }
+    QCOMPARE(users(), 20);
+}
+
+void TestMaintenance::failedBackupSaysSo()
+{
+    QVERIFY(!Maintenance::backup(m_db->folder() + QStringLiteral("/no/such/folder/copy.mdb")));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QVERIFY(Database::instance().isConnected());
+}
+
+void TestMaintenance::compactionAsksAboutAnInvalidQuestionFirst()
+{
+    setCurrentUser({1, QStringLiteral("Главный администратор"), QStringLiteral("admin"), QStringLiteral("A")});
+    AdminForm form;
+    form.setAdministrator(true);
+    form.show();
+    form.editor()->createTest(QStringLiteral("Баллы"), 2);
+    form.editor()->setQuestionText(QStringLiteral("Без баллов"));
+    form.editor()->endEdit(0, QStringLiteral("а"));
+    form.editor()->addAnswer();
+    form.editor()->endEdit(1, QStringLiteral("б"));
+    auto* status = form.findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+
+    m_messages->answers << MessageAnswer::Yes; // back to the question: no compaction
+    form.action(QStringLiteral("CompactDatabaseAction"))->trigger();
+    QVERIFY(form.editor()->isTestOpen());
+    QCOMPARE(status->text(), QStringLiteral("Режим редактирования теста"));
+
+    m_messages->answers << MessageAnswer::No; // leave it unsaved: the test is closed and the file compacted
+    form.action(QStringLiteral("CompactDatabaseAction"))->trigger();
+    QVERIFY(!form.editor()->isTestOpen());
+    QCOMPARE(status->text(), QStringLiteral("База данных сжата и восстановлена."));
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions")), 0);
+}
+
+QTEST_MAIN(TestMaintenance)
+#include "tst_maintenance.moc"
