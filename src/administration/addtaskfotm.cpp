@@ -1,0 +1,84 @@
+#include "administration/addtaskfotm.h"
+#include "administration/tasks.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+AddTaskFotm::AddTaskFotm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AddTaskFotm"));
+    setWindowTitle(QStringLiteral("Добавление заданий"));
+    setModal(true);
+    setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+
+    auto* caption = new QLabel(QStringLiteral("Список тестов:"), this);
+    m_tests = new QListWidget(this);
+    m_tests->setObjectName(QStringLiteral("TestListBox"));
+    m_tests->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    caption->setBuddy(m_tests);
+    connect(m_tests, &QListWidget::itemDoubleClicked, this, &AddTaskFotm::addTasks);
+
+    auto* add = new QPushButton(QStringLiteral("Добавить"), this);
+    add->setObjectName(QStringLiteral("AddBtn"));
+    add->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    cancel->setAutoDefault(false);
+    connect(add, &QPushButton::clicked, this, &AddTaskFotm::addTasks);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject); // also Esc
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(add);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption);
+    layout->addWidget(m_tests, 1);
+    layout->addLayout(buttons);
+    resize(380, 420);
+}
+
+void AddTaskFotm::prepare(const QStringList& usernames, const QStringList& heldTitles)
+{
+    m_usernames = usernames;
+    m_heldTitles = heldTitles;
+    m_tests->clearSelection();
+}
+
+QStringList AddTaskFotm::selectedTitles() const
+{
+    // Selection order is the order of clicks; the tests go out in the order of the list.
+    QStringList titles;
+    for (int row = 0; row < m_tests->count(); ++row)
+        if (m_tests->item(row)->isSelected())
+            titles << m_tests->item(row)->text();
+    return titles;
+}
+
+void AddTaskFotm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Coming back from a minimised state is no new opening: the selection stays.
+    if (event->spontaneous())
+        return;
+    m_tests->clear();
+    m_tests->addItems(Tasks::offeredTitles(m_heldTitles));
+    m_tests->setCurrentRow(-1);
+    m_tests->setFocus();
+}
+
+void AddTaskFotm::addTasks()
+{
+    const QStringList titles = selectedTitles();
+    if (titles.isEmpty())
+        return;
+    Tasks::assign(m_usernames, titles,
+                  [this](const QString& username, const QString& title) { Q_EMIT taskAdded(username, title); });
+    accept();
+}

@@ -1,0 +1,249 @@
+#include "administration/users.h"
+
+#include "access/currentuser.h"
+#include "foundation/eventlog.h"
+#include "foundation/textorder.h"
+#include "platform/database/database.h"
+#include "platform/system/messages.h"
+
+namespace {
+
+constexpr int mainAdministratorId = 1;
+
+const QString& administratorStatus()
+{
+    static const QString status = QStringLiteral("A");
+    return status;
+}
+
+bool isAdministrator(const QString& status)
+{
+    return status.compare(administratorStatus(), Qt::CaseInsensitive) == 0;
+}
+
+void notice(const QString& text, MessageIcon icon)
+{
+    Messages::show(QStringLiteral("Сообщение"), text, icon);
+}
+
+// Refusals that keep the organisation from locking itself out of the program.
+void refuse(const QString& text)
+{
+    Messages::show(QStringLiteral("Ошибка"), text, MessageIcon::Warning);
+}
+
+bool anyFieldEmpty(const UserAccount& account)
+{
+    if (account.username.isEmpty() || account.login.isEmpty() || account.password.isEmpty()) {
+        notice(QStringLiteral("Все поля должны быть заполнены."), MessageIcon::Warning);
+        return true;
+    }
+    return false;
+}
+
+// True when an account other than exceptId already has the login (letter case aside).
+bool loginTaken(const QString& login, int exceptId)
+{
+    Query found = Database::instance().open(QStringLiteral("SELECT ID FROM Users WHERE Login=:Login"),
+                                            {{QStringLiteral("Login"), login}});
+    for (found.first(); !found.eof(); found.next()) {
+        if (exceptId == 0 || found.integer(QStringLiteral("ID")) != exceptId) {
+            notice(QStringLiteral("Пользователь с данным логином уже существует."), MessageIcon::Information);
+            return true;
+        }
+    }
+    return false;
+}
+
+void insertAccount(const QString& username, const QString& login, const QString& password,
+                   const QString& status)
+{
+    Database::instance().execute(QStringLiteral("INSERT INTO USERS (Username, Login, Parole, Status) VALUES "
+                                                "(:Username, :Login, :Parole, :Status)"),
+                                 {{QStringLiteral("Username"), username},
+                                  {QStringLiteral("Login"), login},
+                                  {QStringLiteral("Parole"), password},
+                                  {QStringLiteral("Status"), status}});
+    saveToLog(QStringLiteral("Создание пользователя ") + username);
+}
+
+// One character as the user sees it: a letter outside the basic plane is two QChars.
+QString characterAt(const QString& text, qsizetype i)
+{
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return text.mid(i, 2);
+    return text.mid(i, 1);
+}
+
+} // namespace
+
+QStringList Users::usernames()
+{
+    QStringList names;
+    Query users = Database::instance().open(QStringLiteral("SELECT Username FROM USERS"));
+    for (users.first(); !users.eof(); users.next())
+        names << users.text(QStringLiteral("Username"));
+    TextOrder::sort(names);
+    return names;
+}
+
+QString Users::totalText(int count)
+{
+    return QStringLiteral("Всего пользователей: ") + QString::number(count);
+}
+
+std::optional<UserAccount> Users::find(const QString& username)
+{
+    const Query user =
+        Database::instance().open(QStringLiteral("SELECT * FROM USERS WHERE Username=:Username"),
+                                  {{QStringLiteral("Username"), username}});
+    if (user.isEmpty())
+        return std::nullopt;
+    UserAccount account;
+    account.id = user.integer(QStringLiteral("ID"));
+    account.username = user.text(QStringLiteral("Username"));
+    account.login = user.text(QStringLiteral("Login"));
+    account.password = user.text(QStringLiteral("Parole"));
+    const QString status = user.text(QStringLiteral("Status")).toUpper();
+    account.status =
+        status == QStringLiteral("S") || status == administratorStatus() ? status : QStringLiteral("U");
+    return account;
+}
+
+bool Users::create(const UserAccount& account, const QStringList& listedNames)
+{
+    if (anyFieldEmpty(account))
+        return false;
+    for (const QString& listed : listedNames) {
+        if (listed.compare(account.username, Qt::CaseInsensitive) == 0) {
+            notice(QStringLiteral("Пользователь с данным именем уже существует."), MessageIcon::Information);
+            return false;
+        }
+    }
+    if (loginTaken(account.login, 0))
+        return false;
+    insertAccount(account.username, account.login, account.password, account.status);
+    return true;
+}
+
+bool Users::update(const UserAccount& account)
+{
+    // Names are checked only when creating: an edit may give a user a name another one has.
+    if (anyFieldEmpty(account) || loginTaken(account.login, account.id))
+        return false;
+
+    auto& db = Database::instance();
+    const Params id = {{QStringLiteral("ID"), account.id}};
+    if (!isAdministrator(account.status)) {
+        const QString wasStatus = db.open(QStringLiteral("SELECT Status FROM Users WHERE ID=:ID"), id)
+                                      .text(QStringLiteral("Status"));
+        const bool othersAdministrate =
+            !db.open(QStringLiteral("SELECT ID FROM Users WHERE Status='A' AND ID<>:ID"), id).isEmpty();
+        if (isAdministrator(wasStatus) && !othersAdministrate) {
+            refuse(QStringLiteral("Нельзя лишить статуса «Администратор» последнего администратора: "
+                                  "без него никто не сможет управлять пользователями и заданиями."));
+            return false;
+        }
+    }
+
+    db.execute(
+        QStringLiteral(
+            "UPDATE USERS SET Username=:Username, Login=:Login, Parole=:Parole, Status=:Status WHERE ID=:ID"),
+        {{QStringLiteral("Username"), account.username},
+         {QStringLiteral("Login"), account.login},
+         {QStringLiteral("Parole"), account.password},
+         {QStringLiteral("Status"), account.status},
+         {QStringLiteral("ID"), account.id}});
+    saveToLog(QStringLiteral("Редактирование пользователя ") + account.username);
+    return true;
+}
+
+bool Users::remove(const QString& username)
+{
+    auto& db = Database::instance();
+    const Params name = {{QStringLiteral("Username"), username}};
+
+    // The deletion goes by name, so every account of that name is judged.
+    Query doomed = db.open(QStringLiteral("SELECT ID, Status FROM Users WHERE Username=:Username"), name);
+    bool removesAdministrator = false;
+    for (doomed.first(); !doomed.eof(); doomed.next()) {
+        const int id = doomed.integer(QStringLiteral("ID"));
+        if (id == mainAdministratorId) {
+            refuse(QStringLiteral("Главного администратора удалить нельзя."));
+            return false;
+        }
+        if (id == currentUser().id) {
+            refuse(QStringLiteral("Нельзя удалить свою учетную запись, пока вы работаете под ней."));
+            return false;
+        }
+        removesAdministrator = removesAdministrator || isAdministrator(doomed.text(QStringLiteral("Status")));
+    }
+    if (removesAdministrator && db.open(QStringLiteral("SELECT ID FROM Users WHERE Status='A' AND ID NOT IN "
+                                                       "(SELECT ID FROM Users WHERE Username=:Username)"),
+                                        name)
+                                    .isEmpty()) {
+        refuse(QStringLiteral("Нельзя удалить последнего администратора: "
+                              "без него никто не сможет управлять пользователями и заданиями."));
+        return false;
+    }
+
+    if (!Messages::confirm(QStringLiteral("Подтверждение удаления"),
+                           QStringLiteral("Вы действительно хотите удалить пользователя?")))
+        return false;
+    // Only the account goes: its assignments, sessions and protocols stay for the reports.
+    db.execute(QStringLiteral("DELETE FROM USERS WHERE Username=:Username"), name);
+    saveToLog(QStringLiteral("Удаление пользователя ") + username);
+    return true;
+}
+
+QString Users::initials(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    QString result = characterAt(name, 0);
+    for (qsizetype i = 0; i + 1 < name.size(); ++i) {
+        if (name.at(i) == u' ')
+            result += characterAt(name, i + 1);
+    }
+    return result;
+}
+
+QString Users::freeLogin(const QString& initials)
+{
+    auto taken = [](const QString& login) {
+        return !Database::instance()
+                    .open(QStringLiteral("SELECT ID FROM Users WHERE Login=:Login"),
+                          {{QStringLiteral("Login"), login}})
+                    .isEmpty();
+    };
+    if (!taken(initials))
+        return initials;
+    for (int n = 2;; ++n) {
+        const QString login = initials + QString::number(n);
+        if (!taken(login))
+            return login;
+    }
+}
+
+QStringList Users::importNames(const QString& text, const std::function<void(const QString&)>& imported)
+{
+    QStringList written;
+    auto& db = Database::instance();
+    for (const QString& line : text.split(u'\n')) {
+        const QString name = line.trimmed();
+        if (name.isEmpty())
+            continue;
+        if (!db.open(QStringLiteral("select ID from USERS where Username=:Username"),
+                     {{QStringLiteral("Username"), name}})
+                 .isEmpty())
+            continue;
+        // The password stays the initials, which the person can guess; the login gets a number
+        // when the initials are taken, so that two people never share one account.
+        const QString personal = initials(name);
+        insertAccount(name, freeLogin(personal), personal, QStringLiteral("U"));
+        written << name;
+        if (imported)
+            imported(name);
+    }
+    return written;
+}

@@ -1,1 +1,50 @@
 #pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+/// One row of Users as the edit dialog shows it.
+struct UserAccount
+{
+    int id = 0;
+    QString username;
+    QString login;
+    QString password;
+    /// "U" ordinary user, "S" advanced user, "A" administrator.
+    QString status = QStringLiteral("U");
+};
+
+/// Accounts: the statements, checks and messages behind the user windows.
+namespace Users {
+
+/// Every user's Username, in the order the list shows them.
+QStringList usernames();
+/// The status bar's text for the given number of listed users.
+QString totalText(int count);
+
+/// The account of that name, or nothing when it is gone.
+std::optional<UserAccount> find(const QString& username);
+
+/// Creates the account after the checks of the create mode; listedNames are the names the
+/// user list shows. Shows its own messages; true when the account was written.
+bool create(const UserAccount& account, const QStringList& listedNames);
+/// Saves the account whose ID is account.id after the checks of the edit mode. Shows its own
+/// messages; true when the account was written.
+bool update(const UserAccount& account);
+/// Asks, then deletes the account of that name. Shows its own messages; true when deleted.
+bool remove(const QString& username);
+
+/// The first character of the name and the character after each space.
+QString initials(const QString& name);
+/// The initials when no account has them as login yet, else the initials followed by the
+/// smallest number from 2 on that no account has.
+QString freeLogin(const QString& initials);
+/// Creates an ordinary account for each line of the text whose name is new, with the initials
+/// as password and a free login from them. Calls imported after each account is written and
+/// returns the names written, in the order of the lines.
+QStringList importNames(const QString& text, const std::function<void(const QString&)>& imported = {});
+
+} // namespace Users

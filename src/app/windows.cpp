@@ -1,5 +1,7 @@
 #include "app/windows.h"
 #include "access/changepassform.h"
+#include "administration/tasksmanagerform.h"
+#include "administration/usermanagerform.h"
 #include "access/currentuser.h"
 #include "access/loginform.h"
 #include "authoring/adminform.h"
@@ -7,6 +9,7 @@
 #include "foundation/databasepathform.h"
 #include "foundation/startup.h"
 #include "platform/system/messages.h"
+#include "reports/actionskeeperform.h"
 #include "testtaking/selecttaskform.h"
 #include "testtaking/testform.h"
 
@@ -15,6 +18,9 @@ Windows::Windows() = default;
 
 Windows::~Windows()
 {
+    delete m_actionsKeeper;
+    delete m_tasksManager;
+    delete m_userManager;
     delete m_dataBasePath;
     delete m_changePass;
     delete m_test;
@@ -28,6 +34,7 @@ bool Windows::create()
 {
     m_login = new LoginForm;
     m_admin = new AdminForm;
+    m_actionsKeeper = new ActionsKeeperForm(m_admin);
     m_about = new AboutForm;
 
     // The start-up form's part: find and open the database.
@@ -42,6 +49,8 @@ bool Windows::create()
     m_selectTask = new SelectTaskForm;
     m_test = new TestForm;
     m_changePass = new ChangePassForm(m_selectTask);
+    m_userManager = new UserManagerForm(m_admin);
+    m_tasksManager = new TasksManagerForm(m_admin);
     m_dataBasePath = new DataBasePathForm(m_admin);
     connectWindows();
     return true;
@@ -66,6 +75,9 @@ void Windows::connectWindows()
     connect(m_admin, &AdminForm::loggedOut, m_login, &LoginForm::show);
     connect(m_admin, &AdminForm::aboutRequested, this, about);
     connect(m_admin, &AdminForm::databaseLocationRequested, this, [this] { m_dataBasePath->exec(); });
+    connect(m_admin, &AdminForm::userManagerRequested, this, [this] { m_userManager->exec(); });
+    connect(m_admin, &AdminForm::tasksManagerRequested, this, [this] { m_tasksManager->exec(); });
+    connect(m_admin, &AdminForm::monitoringRequested, this, [this] { m_actionsKeeper->exec(); });
 
     m_selectTask->setTestForm(m_test);
     connect(m_selectTask, &SelectTaskForm::loggedOut, m_login, &LoginForm::show);

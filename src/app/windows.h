@@ -3,6 +3,9 @@
 #include <QObject>
 
 class AboutForm;
+class ActionsKeeperForm;
+class TasksManagerForm;
+class UserManagerForm;
 class AdminForm;
 class ChangePassForm;
 class DataBasePathForm;
@@ -41,4 +44,7 @@ private:
     TestForm* m_test = nullptr;
     ChangePassForm* m_changePass = nullptr;
     DataBasePathForm* m_dataBasePath = nullptr;
+    UserManagerForm* m_userManager = nullptr;
+    TasksManagerForm* m_tasksManager = nullptr;
+    ActionsKeeperForm* m_actionsKeeper = nullptr;
 };

@@ -1,1 +1,35 @@
 #pragma once
+
+#include "reports/actionlog.h"
+
+#include <QDialog>
+
+class FilterForm;
+class QTableWidget;
+
+/// "Мониторинг действий": the event log, newest first, whole or filtered through
+/// "Задать фильтр". Every showing starts again from the whole log.
+class ActionsKeeperForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ActionsKeeperForm(QWidget* parent = nullptr);
+
+    FilterForm* filterForm() const { return m_filter; }
+
+public Q_SLOTS:
+    /// Asks for a period and a login; applied, they select the rows shown.
+    void setFilterClicked();
+    /// Shows the whole log again.
+    void deleteFilterClicked();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void load();
+
+    ActionLog m_log;
+    QTableWidget* m_grid;
+    FilterForm* m_filter;
+};

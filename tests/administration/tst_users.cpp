@@ -1,0 +1,615 @@
+// Accounts: the checks of the edit dialog, deletion, the refusals that keep an administrator
+// in the program, the import of full names, and one pass through the windows.
+#include "access/currentuser.h"
+#include "administration/usereditform.h"
+#include "administration/userimportform.h"
+#include "administration/usermanagerform.h"
+#include "administration/users.h"
+#include "platform/database/database.h"
+#include "support/fakemessages.h"
+#include "support/testdatabase.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString adminLogin = QStringLiteral("admin");
+const QString mainAdministrator = QStringLiteral("Главный администратор");
+const QString loginTaken = QStringLiteral("Пользователь с данным логином уже существует.");
+const QString nameTaken = QStringLiteral("Пользователь с данным именем уже существует.");
+const QString fieldsEmpty = QStringLiteral("Все поля должны быть заполнены.");
+
+template <typename T> T* child(QWidget* form, const char* name)
+{
+    T* widget = form->findChild<T*>(QLatin1String(name));
+    if (!widget)
+        qFatal("no %s in %s", name, qPrintable(form->objectName()));
+    return widget;
+}
+
+Params single(const char* name, const QVariant& value)
+{
+    return {{QLatin1String(name), value}};
+}
+
+// Every account as "Username|Login|Parole|Status", in the order they were written.
+QStringList accounts(int afterId = 0)
+{
+    QStringList rows;
+    Query q = Database::instance().open(
+        QStringLiteral("SELECT Username, Login, Parole, Status FROM Users WHERE ID>:ID ORDER BY ID"),
+        single("ID", afterId));
+    for (q.first(); !q.eof(); q.next())
+        rows << QStringList{q.text(QStringLiteral("Username")), q.text(QStringLiteral("Login")),
+                            q.text(QStringLiteral("Parole")), q.text(QStringLiteral("Status"))}
+                    .join(u'|');
+    return rows;
+}
+
+int lastUserId()
+{
+    return Database::instance()
+        .open(QStringLiteral("SELECT max(ID) as ID FROM Users"))
+        .integer(QStringLiteral("ID"));
+}
+
+// The event log in writing order; every event must carry the acting administrator's login.
+QStringList events()
+{
+    QStringList texts;
+    Query q = Database::instance().open(QStringLiteral("SELECT Event, Login FROM Log ORDER BY rowid"));
+    for (q.first(); !q.eof(); q.next()) {
+        if (q.text(QStringLiteral("Login")) != adminLogin)
+            texts << QStringLiteral("(wrong login) ") + q.text(QStringLiteral("Login"));
+        texts << q.text(QStringLiteral("Event"));
+    }
+    return texts;
+}
+
+UserAccount account(const QString& username, const QString& login, const QString& password,
+                    const QString& status = QStringLiteral("U"), int id = 0)
+{
+    UserAccount a;
+    a.id = id;
+    a.username = username;
+    a.login = login;
+    a.password = password;
+    a.status = status;
+    return a;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(UserAccount)
+
+class TestUsers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        m_messages = std::make_unique<FakeMessages>();
+        Database::instance().execute(
+            QStringLiteral("UPDATE Users SET Login=:Login, Parole=:Parole WHERE ID=1"),
+            {{QStringLiteral("Login"), adminLogin}, {QStringLiteral("Parole"), adminLogin}});
+        m_petrov = m_db->addUser(QStringLiteral("Петров Пётр Петрович"), QStringLiteral("петров"),
+                                 QStringLiteral("1"));
+        m_db->addUser(QStringLiteral("Sidorov Sidor"), QStringLiteral("sidorov"), QStringLiteral("2"),
+                      QStringLiteral("S"));
+        setCurrentUser({1, mainAdministrator, adminLogin, QStringLiteral("A")});
+    }
+
+    void cleanup()
+    {
+        m_messages.reset();
+        m_db.reset();
+    }
+
+    void createRefused_data()
+    {
+        QTest::addColumn<UserAccount>("input");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+
+        const int warning = int(MessageIcon::Warning);
+        const int information = int(MessageIcon::Information);
+        QTest::addRow("empty name") << account({}, QStringLiteral("new"), QStringLiteral("p")) << fieldsEmpty
+                                    << warning;
+        QTest::addRow("empty login") << account(QStringLiteral("Новиков"), {}, QStringLiteral("p"))
+                                     << fieldsEmpty << warning;
+        QTest::addRow("empty password")
+            << account(QStringLiteral("Новиков"), QStringLiteral("new"), {}) << fieldsEmpty << warning;
+        QTest::addRow("name in other letter case, Cyrillic")
+            << account(QStringLiteral("ПЕТРОВ пётр ПЕТРОВИЧ"), QStringLiteral("new"), QStringLiteral("p"))
+            << nameTaken << information;
+        QTest::addRow("name in other letter case, Latin")
+            << account(QStringLiteral("SIDOROV sidor"), QStringLiteral("new"), QStringLiteral("p"))
+            << nameTaken << information;
+        QTest::addRow("login in other letter case, Cyrillic")
+            << account(QStringLiteral("Новиков"), QStringLiteral("ПеТрОв"), QStringLiteral("p")) << loginTaken
+            << information;
+        QTest::addRow("login in other letter case, Latin")
+            << account(QStringLiteral("Новиков"), QStringLiteral("SIDOROV"), QStringLiteral("p"))
+            << loginTaken << information;
+    }
+
+    void createRefused()
+    {
+        QFETCH(UserAccount, input);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        const QStringList before = accounts();
+
+        QVERIFY(!Users::create(input, Users::usernames()));
+
+        QCOMPARE(m_messages->shown.size(), 1);
+        QCOMPARE(m_messages->last().caption, QStringLiteral("Сообщение"));
+        QCOMPARE(m_messages->last().text, message);
+        QCOMPARE(int(m_messages->last().icon), icon);
+        QCOMPARE(accounts(), before);
+        QVERIFY(events().isEmpty());
+    }
+
+    void createWritesAccount_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addRow("ordinary") << QStringLiteral("U");
+        QTest::addRow("advanced") << QStringLiteral("S");
+        QTest::addRow("administrator") << QStringLiteral("A");
+    }
+
+    void createWritesAccount()
+    {
+        QFETCH(QString, status);
+        const int last = lastUserId();
+
+        QVERIFY(Users::create(account(QStringLiteral("Новиков Никита"), QStringLiteral("новиков"),
+                                      QStringLiteral("Пароль 1"), status),
+                              Users::usernames()));
+
+        QVERIFY(m_messages->shown.isEmpty());
+        QCOMPARE(accounts(last), QStringList{QStringLiteral("Новиков Никита|новиков|Пароль 1|") + status});
+        QCOMPARE(events(), QStringList{QStringLiteral("Создание пользователя Новиков Никита")});
+    }
+
+    void edit_data()
+    {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("refusal");
+
+        QTest::addRow("login unchanged") << QStringLiteral("Петров Пётр") << QStringLiteral("петров")
+                                         << QStringLiteral("новый") << QString();
+        QTest::addRow("own login in other letter case")
+            << QStringLiteral("Петров Пётр Петрович") << QStringLiteral("ПЕТРОВ") << QStringLiteral("1")
+            << QString();
+        QTest::addRow("another user's name is allowed")
+            << QStringLiteral("SIDOROV SIDOR") << QStringLiteral("петров") << QStringLiteral("1")
+            << QString();
+        QTest::addRow("another user's login")
+            << QStringLiteral("Петров Пётр Петрович") << QStringLiteral("Sidorov") << QStringLiteral("1")
+            << loginTaken;
+        QTest::addRow("empty password")
+            << QStringLiteral("Петров Пётр Петрович") << QStringLiteral("петров") << QString() << fieldsEmpty;
+    }
+
+    void edit()
+    {
+        QFETCH(QString, username);
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(QString, refusal);
+        const QStringList before = accounts();
+
+        const std::optional<UserAccount> found = Users::find(QStringLiteral("петров пётр петрович"));
+        QVERIFY(found);
+        QCOMPARE(found->id, m_petrov);
+        UserAccount changed = account(username, login, password, QStringLiteral("S"), found->id);
+
+        QCOMPARE(Users::update(changed), refusal.isEmpty());
+
+        if (refusal.isEmpty()) {
+            QVERIFY(m_messages->shown.isEmpty());
+            QStringList expected = before;
+            expected[1] = QStringList{username, login, password, QStringLiteral("S")}.join(u'|');
+            QCOMPARE(accounts(), expected);
+            QCOMPARE(events(), QStringList{QStringLiteral("Редактирование пользователя ") + username});
+        } else {
+            QCOMPARE(m_messages->texts(), QStringList{refusal});
+            QCOMPARE(m_messages->last().caption, QStringLiteral("Сообщение"));
+            QCOMPARE(accounts(), before);
+            QVERIFY(events().isEmpty());
+        }
+    }
+
+    // The dialog forgets the edited user when it is prepared for a new one.
+    void createAfterEditWithEditedLogin()
+    {
+        UserEditForm form;
+        const std::optional<UserAccount> petrov = Users::find(QStringLiteral("Петров Пётр Петрович"));
+        QVERIFY(petrov);
+        form.prepareEdit(*petrov);
+        form.show();
+        child<QPushButton>(&form, "OKBtn")->click();
+        QVERIFY(!form.isVisible());
+        QVERIFY(m_messages->shown.isEmpty());
+
+        const QStringList before = accounts();
+        form.prepareCreate(Users::usernames());
+        form.show();
+        child<QLineEdit>(&form, "UsernameEdit")->setText(QStringLiteral("Новиков Никита"));
+        child<QLineEdit>(&form, "LoginEdit")->setText(QStringLiteral("петров"));
+        child<QLineEdit>(&form, "PasswordEdit")->setText(QStringLiteral("x"));
+        child<QPushButton>(&form, "OKBtn")->click();
+
+        QVERIFY(form.isVisible());
+        QCOMPARE(m_messages->texts(), QStringList{loginTaken});
+        QCOMPARE(accounts(), before);
+        QCOMPARE(child<QLineEdit>(&form, "LoginEdit")->text(), QStringLiteral("петров"));
+    }
+
+    void lockOut_data()
+    {
+        QTest::addColumn<QString>("mainStatus");
+        QTest::addColumn<QStringList>("administrators");
+        QTest::addColumn<QString>("actingAs");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("newStatus"); // empty: delete the target
+        QTest::addColumn<QString>("refusal");   // empty: allowed
+
+        const QString andreev = QStringLiteral("Андреев Андрей");
+        const QString borisov = QStringLiteral("Борисов Борис");
+        const QString lastAdministrator =
+            QStringLiteral("Нельзя удалить последнего администратора: "
+                           "без него никто не сможет управлять пользователями и заданиями.");
+        const QString lastStatus =
+            QStringLiteral("Нельзя лишить статуса «Администратор» последнего администратора: "
+                           "без него никто не сможет управлять пользователями и заданиями.");
+
+        QTest::addRow("delete the main administrator")
+            << "A" << QStringList{andreev} << andreev << mainAdministrator << QString()
+            << QStringLiteral("Главного администратора удалить нельзя.");
+        QTest::addRow("delete a namesake of the main administrator")
+            << "A" << QStringList{andreev, QStringLiteral("ГЛАВНЫЙ АДМИНИСТРАТОР")} << andreev
+            << QStringLiteral("главный администратор") << QString()
+            << QStringLiteral("Главного администратора удалить нельзя.");
+        QTest::addRow("delete one's own account")
+            << "A" << QStringList{andreev, borisov} << andreev << andreev << QString()
+            << QStringLiteral("Нельзя удалить свою учетную запись, пока вы работаете под ней.");
+        QTest::addRow("delete the last administrator")
+            << "S" << QStringList{andreev} << mainAdministrator << andreev << QString() << lastAdministrator;
+        QTest::addRow("delete an administrator while another stays")
+            << "S" << QStringList{andreev, borisov} << mainAdministrator << andreev << QString() << QString();
+        QTest::addRow("demote the last administrator")
+            << "A" << QStringList{} << mainAdministrator << mainAdministrator << "S" << lastStatus;
+        QTest::addRow("demote the last administrator, not the main one")
+            << "U" << QStringList{andreev} << mainAdministrator << andreev << "U" << lastStatus;
+        QTest::addRow("demote an administrator while another stays")
+            << "A" << QStringList{andreev} << mainAdministrator << andreev << "S" << QString();
+        QTest::addRow("demote the main administrator while another stays")
+            << "A" << QStringList{andreev} << mainAdministrator << mainAdministrator << "U" << QString();
+    }
+
+    void lockOut()
+    {
+        QFETCH(QString, mainStatus);
+        QFETCH(QStringList, administrators);
+        QFETCH(QString, actingAs);
+        QFETCH(QString, target);
+        QFETCH(QString, newStatus);
+        QFETCH(QString, refusal);
+
+        Database::instance().execute(QStringLiteral("UPDATE Users SET Status=:Status WHERE ID=1"),
+                                     single("Status", mainStatus));
+        for (const QString& name : administrators)
+            m_db->addUser(name, name.left(3), QStringLiteral("p"), QStringLiteral("A"));
+        const std::optional<UserAccount> acting = Users::find(actingAs);
+        QVERIFY(acting);
+        setCurrentUser({acting->id, actingAs, adminLogin, acting->status});
+        const QStringList before = accounts();
+
+        bool done = false;
+        if (newStatus.isEmpty()) {
+            done = Users::remove(target);
+        } else {
+            std::optional<UserAccount> edited = Users::find(target);
+            QVERIFY(edited);
+            edited->status = newStatus;
+            done = Users::update(*edited);
+        }
+
+        QCOMPARE(done, refusal.isEmpty());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(m_messages->shown.size(), 1);
+            QCOMPARE(m_messages->last().caption, QStringLiteral("Ошибка"));
+            QCOMPARE(m_messages->last().text, refusal);
+            QCOMPARE(m_messages->last().icon, MessageIcon::Warning);
+            QCOMPARE(accounts(), before);
+            QVERIFY(events().isEmpty());
+        } else if (newStatus.isEmpty()) {
+            QCOMPARE(m_messages->texts(),
+                     QStringList{QStringLiteral("Вы действительно хотите удалить пользователя?")});
+            QVERIFY(!Users::find(target));
+            QCOMPARE(accounts().size(), before.size() - 1);
+            QCOMPARE(events(), QStringList{QStringLiteral("Удаление пользователя ") + target});
+        } else {
+            QVERIFY(m_messages->shown.isEmpty());
+            QCOMPARE(Users::find(target)->status, newStatus);
+            QCOMPARE(events(), QStringList{QStringLiteral("Редактирование пользователя ") + target});
+        }
+    }
+
+    void deleteAsksAndKeepsHistory()
+    {
+        const int test = m_db->addTest(QStringLiteral("Охрана труда"));
+        m_db->addTask(m_petrov, test);
+        const QString petrov = QStringLiteral("Петров Пётр Петрович");
+
+        m_messages->answers = {MessageAnswer::No};
+        QVERIFY(!Users::remove(petrov));
+        QCOMPARE(m_messages->shown.size(), 1);
+        QCOMPARE(m_messages->last().caption, QStringLiteral("Подтверждение удаления"));
+        QCOMPARE(m_messages->last().text, QStringLiteral("Вы действительно хотите удалить пользователя?"));
+        QCOMPARE(m_messages->last().icon, MessageIcon::Question);
+        QCOMPARE(m_messages->last().buttons, MessageButtons::YesNo);
+        QVERIFY(Users::find(petrov));
+        QVERIFY(events().isEmpty());
+
+        m_messages->answers = {MessageAnswer::Yes};
+        QVERIFY(Users::remove(petrov));
+        QVERIFY(!Users::find(petrov));
+        QVERIFY(Users::find(QStringLiteral("Sidorov Sidor")));
+        QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks")), 1);
+        QCOMPARE(events(), QStringList{QStringLiteral("Удаление пользователя ") + petrov});
+    }
+
+    void import_data()
+    {
+        QTest::addColumn<QStringList>("existingLogins"); // accounts present before, by login
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("written"); // "Username|Login|Parole|Status"
+
+        const QStringList none;
+        const QString ivanov = QStringLiteral("Иванов Иван Иванович");
+        QTest::addRow("empty field") << none << QString() << QStringList{};
+        QTest::addRow("blank lines only") << none << QStringLiteral("   \n\n \t \n") << QStringList{};
+        QTest::addRow("three words") << none << ivanov << QStringList{ivanov + QStringLiteral("|ИИИ|ИИИ|U")};
+        QTest::addRow("spaces around the name")
+            << none << QStringLiteral("   ") + ivanov + QStringLiteral("  ")
+            << QStringList{ivanov + QStringLiteral("|ИИИ|ИИИ|U")};
+        QTest::addRow("two spaces in a row")
+            << none << QStringLiteral("Иванов  Иван Иванович")
+            << QStringList{QStringLiteral("Иванов  Иван Иванович|И ИИ|И ИИ|U")};
+        QTest::addRow("one-word name")
+            << none << QStringLiteral("Кузнецов") << QStringList{QStringLiteral("Кузнецов|К|К|U")};
+        QTest::addRow("existing name in other letter case skipped")
+            << none << QStringLiteral("ПЕТРОВ ПЁТР ПЕТРОВИЧ\nsidorov sidor") << QStringList{};
+        QTest::addRow("same name twice") << none << ivanov + QStringLiteral("\nиванов иван иванович")
+                                         << QStringList{ivanov + QStringLiteral("|ИИИ|ИИИ|U")};
+        QTest::addRow("same initials in one import")
+            << none << ivanov + QStringLiteral("\r\nИгнатьев Илья Ильич\r\n\r\nИльин Игорь Исаевич\r\n")
+            << QStringList{ivanov + QStringLiteral("|ИИИ|ИИИ|U"),
+                           QStringLiteral("Игнатьев Илья Ильич|ИИИ2|ИИИ|U"),
+                           QStringLiteral("Ильин Игорь Исаевич|ИИИ3|ИИИ|U")};
+        QTest::addRow("initials already a login, other letter case")
+            << QStringList{QStringLiteral("иии"), QStringLiteral("ИИИ3")}
+            << ivanov + QStringLiteral("\nИльин Игорь Исаевич")
+            << QStringList{ivanov + QStringLiteral("|ИИИ2|ИИИ|U"),
+                           QStringLiteral("Ильин Игорь Исаевич|ИИИ4|ИИИ|U")};
+    }
+
+    void import()
+    {
+        QFETCH(QStringList, existingLogins);
+        QFETCH(QString, text);
+        QFETCH(QStringList, written);
+        for (const QString& login : existingLogins)
+            m_db->addUser(QStringLiteral("Владелец ") + login, login, QStringLiteral("p"));
+        const int last = lastUserId();
+
+        QStringList reported;
+        const QStringList names = Users::importNames(text, [&](const QString& name) { reported << name; });
+
+        QCOMPARE(accounts(last), written);
+        QStringList writtenNames;
+        QStringList expectedEvents;
+        for (const QString& row : written) {
+            writtenNames << row.section(u'|', 0, 0);
+            expectedEvents << QStringLiteral("Создание пользователя ") + writtenNames.last();
+        }
+        QCOMPARE(names, writtenNames);
+        QCOMPARE(reported, writtenNames);
+        QCOMPARE(events(), expectedEvents);
+        QVERIFY(m_messages->shown.isEmpty());
+    }
+
+    // One pass through the windows as an administrator would go.
+    void managerWindow()
+    {
+        UserManagerForm form;
+        auto* list = child<QListWidget>(&form, "UserListBox");
+        auto* status = child<QLabel>(&form, "StatusPanel");
+        auto listed = [list] {
+            QStringList items;
+            for (int row = 0; row < list->count(); ++row)
+                items << list->item(row)->text();
+            return items;
+        };
+        auto select = [list](const QString& name) {
+            const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+            QVERIFY(found.size() == 1);
+            list->setCurrentItem(found.first());
+        };
+        m_db->addUser(QStringLiteral("Ёлкин Егор"), QStringLiteral("ёлкин"), QStringLiteral("1"));
+        m_db->addUser(QStringLiteral("Жуков Иван"), QStringLiteral("жуков"), QStringLiteral("1"));
+        m_db->addUser(QStringLiteral("Ершов Ефим"), QStringLiteral("ершов"), QStringLiteral("1"));
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Управление пользователями"));
+        QVERIFY(form.isModal());
+        // Russian order: Ё beside Е, Cyrillic before Latin.
+        QCOMPARE(listed(),
+                 (QStringList{mainAdministrator, QStringLiteral("Ёлкин Егор"), QStringLiteral("Ершов Ефим"),
+                              QStringLiteral("Жуков Иван"), QStringLiteral("Петров Пётр Петрович"),
+                              QStringLiteral("Sidorov Sidor")}));
+        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(status->text(), QStringLiteral("Всего пользователей: 6"));
+
+        // Without a selection neither command opens anything.
+        bool opened = false;
+        auto* guard = whenModal(QStringLiteral("UserEditForm"), [&](QDialog* d) {
+            opened = true;
+            d->reject();
+        });
+        child<QPushButton>(&form, "EditBtn")->click();
+        child<QPushButton>(&form, "DeleteBtn")->click();
+        QTest::qWait(50);
+        delete guard;
+        QVERIFY(!opened);
+        QVERIFY(m_messages->shown.isEmpty());
+
+        // Create: refused once for a login in other letter case, then written.
+        QStringList seen;
+        whenModal(QStringLiteral("UserEditForm"), [&](QDialog* d) {
+            seen << d->windowTitle() << child<QPushButton>(d, "OKBtn")->text()
+                 << child<QLineEdit>(d, "UsernameEdit")->text() + child<QLineEdit>(d, "LoginEdit")->text()
+                 << QString::number(child<QRadioButton>(d, "UserRadio")->isChecked())
+                 << QString::number(d->focusWidget() == child<QLineEdit>(d, "UsernameEdit"));
+            child<QLineEdit>(d, "UsernameEdit")->setText(QStringLiteral("Новиков Никита"));
+            child<QLineEdit>(d, "LoginEdit")->setText(QStringLiteral("ПЕТРОВ"));
+            child<QLineEdit>(d, "PasswordEdit")->setText(QStringLiteral("секрет"));
+            child<QRadioButton>(d, "AdvancedUserRadio")->click();
+            child<QPushButton>(d, "OKBtn")->click();
+            seen << QString::number(d->isVisible());
+            child<QLineEdit>(d, "LoginEdit")->setText(QStringLiteral("новиков"));
+            child<QPushButton>(d, "OKBtn")->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        child<QPushButton>(&form, "CreateBtn")->click();
+        QCOMPARE(seen,
+                 (QStringList{QStringLiteral("Создание пользователя"), QStringLiteral("Создать"), QString(),
+                              QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}));
+        QCOMPARE(m_messages->texts(), QStringList{loginTaken});
+        QCOMPARE(listed().indexOf(QStringLiteral("Новиков Никита")), 4);
+        QCOMPARE(status->text(), QStringLiteral("Всего пользователей: 7"));
+        QCOMPARE(Users::find(QStringLiteral("Новиков Никита"))->status, QStringLiteral("S"));
+
+        // Edit by double-click: the fields come filled, the name changes in the list.
+        seen.clear();
+        whenModal(QStringLiteral("UserEditForm"), [&](QDialog* d) {
+            auto* password = child<QLineEdit>(d, "PasswordEdit");
+            seen << d->windowTitle() << child<QPushButton>(d, "OKBtn")->text()
+                 << child<QLineEdit>(d, "UsernameEdit")->text() << child<QLineEdit>(d, "LoginEdit")->text()
+                 << password->text() << QString::number(password->echoMode() == QLineEdit::Password)
+                 << QString::number(child<QRadioButton>(d, "AdvancedUserRadio")->isChecked())
+                 << QString::number(d->focusWidget() == child<QPushButton>(d, "OKBtn"));
+            child<QLineEdit>(d, "UsernameEdit")->setText(QStringLiteral("Абрамова Нина"));
+            child<QPushButton>(d, "OKBtn")->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        select(QStringLiteral("Новиков Никита"));
+        QListWidgetItem* item = list->currentItem();
+        // A widget's double click arrives after the first click of the pair.
+        const QPoint itemCentre = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCentre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, itemCentre);
+        QCOMPARE(seen, (QStringList{QStringLiteral("Редактирование пользователя"),
+                                    QStringLiteral("Сохранить"), QStringLiteral("Новиков Никита"),
+                                    QStringLiteral("новиков"), QStringLiteral("секрет"), QStringLiteral("1"),
+                                    QStringLiteral("1"), QStringLiteral("1")}));
+        QVERIFY(!listed().contains(QStringLiteral("Новиков Никита")));
+        QCOMPARE(listed().indexOf(QStringLiteral("Абрамова Нина")), 0);
+        QCOMPARE(list->selectedItems().first()->text(), QStringLiteral("Абрамова Нина"));
+        QCOMPARE(status->text(), QStringLiteral("Всего пользователей: 7"));
+
+        // Delete, answered Yes.
+        m_messages->shown.clear();
+        select(QStringLiteral("Абрамова Нина"));
+        child<QPushButton>(&form, "DeleteBtn")->click();
+        QCOMPARE(m_messages->texts(),
+                 QStringList{QStringLiteral("Вы действительно хотите удалить пользователя?")});
+        QVERIFY(!listed().contains(QStringLiteral("Абрамова Нина")));
+        QCOMPARE(status->text(), QStringLiteral("Всего пользователей: 6"));
+
+        // Import: the field opens empty, the new names reach the list at their places.
+        auto* memo = child<QPlainTextEdit>(form.importForm(), "NamesMemo");
+        memo->setPlainText(QStringLiteral("остаток прошлого раза"));
+        QString memoOnOpening = QStringLiteral("(not opened)");
+        whenModal(QStringLiteral("UserImportForm"), [&](QDialog* d) {
+            memoOnOpening = memo->toPlainText();
+            memo->setPlainText(QStringLiteral("Иванов Иван Иванович\nИгнатьев Илья Ильич\nЖуков Иван"));
+            child<QPushButton>(d, "ImportBtn")->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        child<QPushButton>(&form, "ImportBtn")->click();
+        QCOMPARE(memoOnOpening, QString());
+        QCOMPARE(listed().mid(3, 3),
+                 (QStringList{QStringLiteral("Жуков Иван"), QStringLiteral("Иванов Иван Иванович"),
+                              QStringLiteral("Игнатьев Илья Ильич")}));
+        QCOMPARE(status->text(), QStringLiteral("Всего пользователей: 8"));
+        QCOMPARE(Users::find(QStringLiteral("Игнатьев Илья Ильич"))->login, QStringLiteral("ИИИ2"));
+
+        QCOMPARE(events(), (QStringList{QStringLiteral("Создание пользователя Новиков Никита"),
+                                        QStringLiteral("Редактирование пользователя Абрамова Нина"),
+                                        QStringLiteral("Удаление пользователя Абрамова Нина"),
+                                        QStringLiteral("Создание пользователя Иванов Иван Иванович"),
+                                        QStringLiteral("Создание пользователя Игнатьев Илья Ильич")}));
+
+        // Closed and opened again: the list is read anew, with nothing selected.
+        child<QPushButton>(&form, "CloseBtn")->click();
+        QVERIFY(!form.isVisible());
+        m_db->addUser(QStringLiteral("Яковлев Яков"), QStringLiteral("яковлев"), QStringLiteral("1"));
+        select(QStringLiteral("Жуков Иван"));
+        form.show();
+        QCOMPARE(listed(),
+                 (QStringList{mainAdministrator, QStringLiteral("Ёлкин Егор"), QStringLiteral("Ершов Ефим"),
+                              QStringLiteral("Жуков Иван"), QStringLiteral("Иванов Иван Иванович"),
+                              QStringLiteral("Игнатьев Илья Ильич"), QStringLiteral("Петров Пётр Петрович"),
+                              QStringLiteral("Яковлев Яков"), QStringLiteral("Sidorov Sidor")}));
+        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(status->text(), QStringLiteral("Всего пользователей: 9"));
+    }
+
+private:
+    /// Runs the action on the named modal dialog as soon as it is open; the timer is returned
+    /// so that a watch for a dialog that must not open can be ended.
+    QTimer* whenModal(const QString& name, std::function<void(QDialog*)> action)
+    {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [timer, name, action] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != name || !dialog->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        });
+        timer->start(10);
+        return timer;
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<FakeMessages> m_messages;
+    int m_petrov = 0;
+};
+
+QTEST_MAIN(TestUsers)
+#include "tst_users.moc"

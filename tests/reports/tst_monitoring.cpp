@@ -1,0 +1,401 @@
+// Action monitoring: the event log's selection, the filter dialog and the Russian calendar.
+#include "platform/database/database.h"
+#include "reports/actionlog.h"
+#include "reports/actionskeeperform.h"
+#include "reports/filterform.h"
+#include "reports/russiancalendar.h"
+#include "support/fakeclock.h"
+#include "support/testdatabase.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+QDateTime at(const QString& text)
+{
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void addEvent(const QString& when, const QString& login, const QString& event)
+{
+    Database::instance().execute(
+        QStringLiteral("INSERT INTO Log (EventTime, Login, Event) VALUES (:EventTime, :Login, :Event)"),
+        {{QStringLiteral("EventTime"), at(when)}, {QStringLiteral("Login"), login}, {QStringLiteral("Event"), event}});
+}
+
+QStringList events(const QList<ActionLog::Row>& rows)
+{
+    QStringList result;
+    for (const ActionLog::Row& row : rows)
+        result << row.event;
+    return result;
+}
+
+QStringList logins(const QList<ActionLog::Row>& rows)
+{
+    QStringList result;
+    for (const ActionLog::Row& row : rows)
+        result << row.login;
+    result.sort();
+    return result;
+}
+
+// One column of the grid, top to bottom.
+QStringList column(QTableWidget* grid, int col)
+{
+    QStringList result;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        result << (grid->item(r, col) ? grid->item(r, col)->text() : QString());
+    return result;
+}
+
+// Runs action on the filter dialog as soon as it is the active modal window.
+void onFilterDialog(std::function<void(FilterForm*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        auto* form = qobject_cast<FilterForm*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(form);
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestMonitoring : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loginFilter_data();
+    void loginFilter();
+    void periodFilter_data();
+    void periodFilter();
+    void filterStartingPoint_data();
+    void filterStartingPoint();
+    void calendarNames();
+    void calendarNavigation();
+    void monitoringWindow();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void TestMonitoring::initTestCase()
+{
+    // The program runs with the Russian formats whatever the workstation's language.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+void TestMonitoring::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+}
+
+void TestMonitoring::cleanup()
+{
+    m_db.reset();
+}
+
+void TestMonitoring::loginFilter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("matched");
+    const QStringList adms{"ADMIN", "admin", "sysadm"};
+    QTest::addRow("part of the login, any case") << "adm" << adms;
+    QTest::addRow("typed in capitals") << "ADM" << adms;
+    QTest::addRow("Cyrillic, any case") << "ПЕТ" << QStringList{"петров"};
+    QTest::addRow("whole login") << "sysadm" << QStringList{"sysadm"};
+    QTest::addRow("empty text: every login") << "" << QStringList{"ADMIN", "admin", "ivanov", "sysadm", "петров"};
+    QTest::addRow("nothing matches") << "nobody" << QStringList{};
+}
+
+void TestMonitoring::loginFilter()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, matched);
+    const QStringList all{"admin", "ADMIN", "sysadm", "ivanov", "петров"};
+    for (int i = 0; i < all.size(); ++i)
+        addEvent(QStringLiteral("2026-05-06 10:0%1:00").arg(i), all.at(i), QStringLiteral("Событие %1").arg(i));
+
+    ActionLog log;
+    log.setFilter(QDate(2026, 5, 6), QDate(2026, 5, 6), text);
+    QCOMPARE(logins(log.rows()), matched);
+}
+
+void TestMonitoring::periodFilter_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QStringList>("shown"); // newest first
+    QTest::addRow("one day, midnight to midnight")
+        << QDate(2026, 5, 6) << QDate(2026, 5, 6) << QStringList{"6 23:59:59", "6 12:00", "6 00:00:00"};
+    QTest::addRow("three days")
+        << QDate(2026, 5, 5) << QDate(2026, 5, 7)
+        << QStringList{"7 00:00:00", "6 23:59:59", "6 12:00", "6 00:00:00", "5 23:59:59"};
+    QTest::addRow("a day without events") << QDate(2026, 5, 10) << QDate(2026, 5, 10) << QStringList{};
+    QTest::addRow("first day after the last") << QDate(2026, 5, 7) << QDate(2026, 5, 5) << QStringList{};
+}
+
+void TestMonitoring::periodFilter()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QStringList, shown);
+    // Written out of order: the log is read newest first, not in the order of writing.
+    addEvent(QStringLiteral("2026-05-06 12:00:00"), QStringLiteral("admin"), QStringLiteral("6 12:00"));
+    addEvent(QStringLiteral("2026-05-07 00:00:00"), QStringLiteral("admin"), QStringLiteral("7 00:00:00"));
+    addEvent(QStringLiteral("2026-05-05 23:59:59"), QStringLiteral("admin"), QStringLiteral("5 23:59:59"));
+    addEvent(QStringLiteral("2026-05-06 23:59:59"), QStringLiteral("admin"), QStringLiteral("6 23:59:59"));
+    addEvent(QStringLiteral("2026-05-06 00:00:00"), QStringLiteral("admin"), QStringLiteral("6 00:00:00"));
+
+    ActionLog log;
+    log.setFilter(first, last, QString());
+    QVERIFY(log.isFiltered());
+    QCOMPARE(events(log.rows()), shown);
+
+    log.removeFilter();
+    QVERIFY(!log.isFiltered());
+    QCOMPARE(events(log.rows()),
+             (QStringList{"7 00:00:00", "6 23:59:59", "6 12:00", "6 00:00:00", "5 23:59:59"}));
+}
+
+void TestMonitoring::filterStartingPoint_data()
+{
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    const QDate today(2026, 5, 6); // the fake clock's day
+    QTest::addRow("empty log: today") << QStringList{} << today << today;
+    QTest::addRow("first and last day of the log")
+        << QStringList{"2025-12-31 23:59:59", "2024-02-29 08:00:00", "2025-01-01 00:00:00"} << QDate(2024, 2, 29)
+        << QDate(2025, 12, 31);
+}
+
+void TestMonitoring::filterStartingPoint()
+{
+    QFETCH(QStringList, times);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    FakeClock clock;
+    for (const QString& time : times)
+        addEvent(time, QStringLiteral("admin"), QStringLiteral("Вход в режим администрирования"));
+    const ActionLog::Period period = ActionLog::period(clock.currentDate());
+    QCOMPARE(period.first, first);
+    QCOMPARE(period.last, last);
+}
+
+void TestMonitoring::calendarNames()
+{
+    RussianCalendar calendar;
+    calendar.setSelectedDate(QDate(2026, 5, 6));
+    QCOMPARE(calendar.firstDayOfWeek(), Qt::Monday);
+    auto* view = calendar.findChild<QTableView*>();
+    QVERIFY(view);
+    const QAbstractItemModel* model = view->model();
+    const QColor red(Qt::red);
+
+    QStringList header;
+    for (int col = 0; col < model->columnCount(); ++col) {
+        header << calendar.headerText(col);
+        const bool weekend = col >= 5;
+        QCOMPARE(model->index(0, col).data(Qt::ForegroundRole).value<QBrush>().color() == red, weekend);
+        // Days of the shown month in that column (days of other months are greyed).
+        for (int row = 1; row < model->rowCount(); ++row) {
+            const int day = model->index(row, col).data(Qt::DisplayRole).toInt();
+            if ((row == 1 && day > 7) || (row >= 5 && day < 15))
+                continue;
+            QCOMPARE(model->index(row, col).data(Qt::ForegroundRole).value<QBrush>().color() == red, weekend);
+        }
+    }
+    QCOMPARE(header, (QStringList{"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"}));
+    // 1 May 2026 is a Friday: the fifth column of the first week.
+    QCOMPARE(model->index(1, 4).data(Qt::DisplayRole).toInt(), 1);
+
+    auto* month = calendar.findChild<QToolButton*>(QStringLiteral("MonthBtn"));
+    QVERIFY(month && month->isVisibleTo(&calendar));
+    QCOMPARE(month->text(), QStringLiteral("май"));
+    QStringList menu;
+    for (QAction* action : month->menu()->actions())
+        menu << action->text();
+    QCOMPARE(menu, (QStringList{"янв", "фев", "мар", "апр", "май", "июн", "июл", "авг", "сен", "окт", "ноя", "дек"}));
+    month->menu()->actions().at(9)->trigger();
+    QCOMPARE(calendar.monthShown(), 10);
+    QCOMPARE(month->text(), QStringLiteral("окт"));
+}
+
+void TestMonitoring::calendarNavigation()
+{
+    FakeClock clock;
+    clock.date = QDate(2027, 3, 15);
+    RussianCalendar calendar;
+    calendar.show();
+    calendar.setSelectedDate(QDate(2026, 5, 6));
+    auto* year = calendar.findChild<QSpinBox*>(QStringLiteral("YearEdit"));
+    QVERIFY(year);
+
+    struct Step
+    {
+        const char* button;
+        QString hint;
+        int year;
+        int month;
+    };
+    const QList<Step> steps{{"PrevYearBtn", QStringLiteral("Предыдущий год"), 2025, 5},
+                            {"PrevMonthBtn", QStringLiteral("Предыдущий месяц"), 2025, 4},
+                            {"NextMonthBtn", QStringLiteral("Следующий месяц"), 2025, 5},
+                            {"NextYearBtn", QStringLiteral("Следующий год"), 2026, 5}};
+    for (const Step& step : steps) {
+        auto* button = calendar.findChild<QToolButton*>(QLatin1String(step.button));
+        QVERIFY2(button && button->isVisible(), step.button);
+        QCOMPARE(button->toolTip(), step.hint);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(calendar.yearShown(), step.year);
+        QCOMPARE(calendar.monthShown(), step.month);
+        QCOMPARE(year->value(), step.year);
+    }
+
+    auto* today = calendar.findChild<QPushButton*>(QStringLiteral("TodayBtn"));
+    QVERIFY(today && today->isVisible());
+    QCOMPARE(today->text(), QStringLiteral("Сегодня"));
+    QTest::mouseClick(today, Qt::LeftButton);
+    QCOMPARE(calendar.selectedDate(), clock.date);
+    QCOMPARE(calendar.yearShown(), 2027);
+    QCOMPARE(calendar.monthShown(), 3);
+}
+
+void TestMonitoring::monitoringWindow()
+{
+    m_db->addUser(QStringLiteral("Петров Пётр"), QStringLiteral("петров"), QStringLiteral("1"));
+    m_db->addUser(QStringLiteral("Системный"), QStringLiteral("sysadm"), QStringLiteral("1"), QStringLiteral("A"));
+    Database::instance().execute(QStringLiteral("UPDATE Users SET Login='admin' WHERE ID=1"));
+    addEvent(QStringLiteral("2026-05-04 09:00:00"), QStringLiteral("петров"), QStringLiteral("Выход из профиля"));
+    addEvent(QStringLiteral("2026-05-06 07:08:09"), QStringLiteral("ADMIN"),
+             QStringLiteral("Вход в режим администрирования"));
+    addEvent(QStringLiteral("2026-05-05 18:30:00"), QStringLiteral("sysadm"), QStringLiteral("Создание теста Т"));
+    const QStringList wholeLog{"Вход в режим администрирования", "Создание теста Т", "Выход из профиля"};
+
+    ActionsKeeperForm form;
+    form.show();
+    QVERIFY(form.isModal());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Мониторинг действий"));
+    QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("GridLabel"))->text(),
+             QStringLiteral("Журнал действий пользователей:"));
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("Grid"));
+    QVERIFY(grid);
+    QCOMPARE(form.focusWidget(), grid);
+    QStringList headers;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        headers << grid->horizontalHeaderItem(c)->text();
+    QCOMPARE(headers, (QStringList{"Дата/время", "Логин", "Действие"}));
+    QVERIFY(grid->columnWidth(0) >= 125);
+    QVERIFY(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(grid->item(0, 0)->text()));
+    QCOMPARE(grid->columnWidth(1), 125);
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(grid->rowHeight(0), 21);
+    QCOMPARE(column(grid, 2), wholeLog);
+    QCOMPARE(column(grid, 0).first(), QStringLiteral("06.05.2026 07:08:09"));
+    QCOMPARE(column(grid, 1), (QStringList{"ADMIN", "sysadm", "петров"}));
+
+    auto button = [&form](const char* name) { return form.findChild<QPushButton*>(QLatin1String(name)); };
+    QCOMPARE(button("SetFilterBtn")->text(), QStringLiteral("Задать фильтр"));
+    QCOMPARE(button("DeleteFilterBtn")->text(), QStringLiteral("Удалить фильтр"));
+    QCOMPARE(button("CloseBtn")->text(), QStringLiteral("Закрыть"));
+
+    // What the dialog starts from, then a login filter applied.
+    QString title;
+    QDate first, last;
+    QStringList items;
+    QString startText = QStringLiteral("<unseen>");
+    bool calendarFocused = false;
+    onFilterDialog([&](FilterForm* filter) {
+        title = filter->windowTitle();
+        first = filter->firstDay();
+        last = filter->lastDay();
+        auto* combo = filter->findChild<QComboBox*>(QStringLiteral("LoginComboBox"));
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        startText = combo->currentText();
+        auto* begin = filter->findChild<RussianCalendar*>(QStringLiteral("BeginDate"));
+        calendarFocused = filter->focusWidget() && begin->isAncestorOf(filter->focusWidget());
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("adm"));
+        QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("ApplyBtn")), Qt::LeftButton);
+    });
+    QTest::mouseClick(button("SetFilterBtn"), Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Задание фильтра"));
+    QCOMPARE(first, QDate(2026, 5, 4));
+    QCOMPARE(last, QDate(2026, 5, 6));
+    QCOMPARE(items, (QStringList{"петров", "admin", "sysadm"})); // Russian alphabet first
+    QCOMPARE(startText, QString());
+    QVERIFY(calendarFocused);
+    QVERIFY(!form.filterForm()->isVisible());
+    QCOMPARE(column(grid, 2), (QStringList{"Вход в режим администрирования", "Создание теста Т"}));
+    QCOMPARE(form.focusWidget(), grid);
+
+    // "Закрыть" in the dialog leaves the filter in force.
+    onFilterDialog([](FilterForm* filter) {
+        filter->findChild<QComboBox*>(QStringLiteral("LoginComboBox"))->setEditText(QStringLiteral("nobody"));
+        QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("CloseBtn")), Qt::LeftButton);
+    });
+    QTest::mouseClick(button("SetFilterBtn"), Qt::LeftButton);
+    QCOMPARE(column(grid, 2), (QStringList{"Вход в режим администрирования", "Создание теста Т"}));
+
+    // A filter that matches nothing leaves the header and one empty row.
+    onFilterDialog([](FilterForm* filter) {
+        filter->findChild<RussianCalendar*>(QStringLiteral("BeginDate"))->setSelectedDate(QDate(2026, 5, 5));
+        filter->findChild<RussianCalendar*>(QStringLiteral("EndDate"))->setSelectedDate(QDate(2026, 5, 5));
+        filter->findChild<QComboBox*>(QStringLiteral("LoginComboBox"))->setEditText(QStringLiteral("петр"));
+        QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("ApplyBtn")), Qt::LeftButton);
+    });
+    QTest::mouseClick(button("SetFilterBtn"), Qt::LeftButton);
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(column(grid, 0) + column(grid, 1) + column(grid, 2), (QStringList{"", "", ""}));
+    QCOMPARE(grid->horizontalHeaderItem(2)->text(), QStringLiteral("Действие"));
+
+    QTest::mouseClick(button("DeleteFilterBtn"), Qt::LeftButton);
+    QCOMPARE(column(grid, 2), wholeLog);
+    QCOMPARE(form.focusWidget(), grid);
+
+    // A filter does not outlive the window: the next showing reads the whole log.
+    onFilterDialog([](FilterForm* filter) {
+        filter->findChild<QComboBox*>(QStringLiteral("LoginComboBox"))->setEditText(QStringLiteral("sys"));
+        QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("ApplyBtn")), Qt::LeftButton);
+    });
+    QTest::mouseClick(button("SetFilterBtn"), Qt::LeftButton);
+    QCOMPARE(column(grid, 2), QStringList{"Создание теста Т"});
+    QTest::mouseClick(button("CloseBtn"), Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    addEvent(QStringLiteral("2026-05-06 07:30:00"), QStringLiteral("admin"),
+             QStringLiteral("Выход из режима администрирования"));
+    form.show();
+    QCOMPARE(column(grid, 2), QStringList{"Выход из режима администрирования"} + wholeLog);
+}
+
+QTEST_MAIN(TestMonitoring)
+#include "tst_monitoring.moc"
