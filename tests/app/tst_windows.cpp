@@ -12,11 +12,13 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -46,6 +48,8 @@ private Q_SLOTS:
     void routing();
     void fileThatIsNoDatabaseKeepsTheProgramWithoutConnection();
     void exceptionsReachTheGeneralErrorDisplay();
+    void editorMenusOpenTheirWindows_data();
+    void editorMenusOpenTheirWindows();
 
 private:
     static void logIn(LoginForm* form, const QString& login, const QString& password)
@@ -160,6 +164,42 @@ void TestWindows::exceptionsReachTheGeneralErrorDisplay()
     QCOMPARE(messages.last().caption, QStringLiteral("Вескора"));
     QCOMPARE(messages.last().text, QStringLiteral("database is locked"));
     QCOMPARE(messages.last().icon, MessageIcon::Error);
+}
+
+void TestWindows::editorMenusOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("window");
+    QTest::addRow("users") << "UserManagerAction" << "UserManagerForm";
+    QTest::addRow("tasks") << "TasksManagerAction" << "TasksManagerForm";
+    QTest::addRow("monitoring") << "MonitoringAction" << "ActionsKeeperForm";
+    QTest::addRow("database location") << "DatabaseLocationAction" << "DataBasePathForm";
+    QTest::addRow("about") << "AboutAction" << "AboutForm";
+}
+
+void TestWindows::editorMenusOpenTheirWindows()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    TestDatabase db;
+    Database::instance().execute(QStringLiteral("UPDATE Users SET Login='admin', Parole='1' WHERE ID=1"));
+    Database::instance().disconnect();
+    FakeMessages messages;
+    Windows windows;
+    QVERIFY(windows.create());
+    windows.loginForm()->show();
+    logIn(windows.loginForm(), QStringLiteral("admin"), QStringLiteral("1"));
+    QVERIFY(windows.adminForm()->isVisible());
+
+    QString opened;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    windows.adminForm()->action(action)->trigger();
+    QCOMPARE(opened, window);
 }
 
 int main(int argc, char** argv)
