@@ -220,7 +220,8 @@ void AdminForm::compactDatabase()
 void AdminForm::backupDatabase()
 {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const QString chosen = FileDialogs::saveFileName(Maintenance::backupCaption(), QString(), Maintenance::backupFilter());
+    const QString chosen = FileDialogs::saveFileName(Maintenance::backupCaption(), QString(), Maintenance::backupFilter(),
+                                                     QStringLiteral("mdb"));
     if (chosen.isEmpty())
         return;
     if (!Maintenance::backup(Maintenance::backupTarget(chosen)))

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void connectedFileIsNeverABackupTarget();
     void failedBackupSaysSo();
     void compactionAsksAboutAnInvalidQuestionFirst();
+    void backupFromTheMenu();
 
 private:
     static int users() { return TestDatabase::count(QStringLiteral("SELECT * FROM Users")); }
@@ -137,6 +138,21 @@ void TestMaintenance::compactionAsksAboutAnInvalidQuestionFirst()
     QVERIFY(!form.editor()->isTestOpen());
     QCOMPARE(status->text(), QStringLiteral("База данных сжата и восстановлена."));
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions")), 0);
+}
+
+void TestMaintenance::backupFromTheMenu()
+{
+    AdminForm form;
+    FakeFileDialogs dialogs;
+    dialogs.paths << m_db->path(); // the default database beside the program
+    form.action(QStringLiteral("BackupDatabaseAction"))->trigger();
+    QCOMPARE(dialogs.captions, QStringList{QStringLiteral("Сохранить сжатую резервную копию базы данных...")});
+    QCOMPARE(dialogs.filters, QStringList{QStringLiteral("База данных Вескора (*.mdb)")});
+    QVERIFY(QFile::exists(m_db->folder() + QStringLiteral("/Veskora_copy.mdb")));
+    QVERIFY(m_messages->shown.isEmpty());
+    form.action(QStringLiteral("BackupDatabaseAction"))->trigger(); // cancelled: nothing happens
+    QVERIFY(m_messages->shown.isEmpty());
+    QCOMPARE(Database::instance().path(), m_db->path());
 }
 
 QTEST_MAIN(TestMaintenance)

@@ -44,7 +44,7 @@ QString FakeFileDialogs::openFileName(const QString& caption, const QString&, co
     return paths.isEmpty() ? QString() : paths.takeFirst();
 }
 
-QString FakeFileDialogs::saveFileName(const QString& caption, const QString&, const QString& filter)
+QString FakeFileDialogs::saveFileName(const QString& caption, const QString&, const QString& filter, const QString&)
 {
     captions << caption;
     filters << filter;

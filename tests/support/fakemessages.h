@@ -42,7 +42,8 @@ public:
     FakeFileDialogs();
     ~FakeFileDialogs() override;
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
-    QString saveFileName(const QString& caption, const QString& path, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& path, const QString& filter,
+                         const QString& defaultSuffix) override;
 
     QStringList paths; // next answers; empty means "cancelled"
     QStringList captions;

@@ -34,9 +34,18 @@ QString DesktopFileDialogs::openFileName(const QString& caption, const QString& 
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
 }
 
-QString DesktopFileDialogs::saveFileName(const QString& caption, const QString& path, const QString& filter)
+QString DesktopFileDialogs::saveFileName(const QString& caption, const QString& path, const QString& filter,
+                                         const QString& defaultSuffix)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, path, filter);
+    QFileDialog dialog(QApplication::activeWindow(), caption, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 bool DesktopOpener::open(const QUrl& url)

@@ -17,7 +17,8 @@ class DesktopFileDialogs : public FileDialogService
 {
 public:
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
-    QString saveFileName(const QString& caption, const QString& path, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& path, const QString& filter,
+                         const QString& defaultSuffix) override;
 };
 
 class DesktopOpener : public OpenerService

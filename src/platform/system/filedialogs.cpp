@@ -14,7 +14,8 @@ QString FileDialogs::openFileName(const QString& caption, const QString& folder,
     return g_service ? g_service->openFileName(caption, folder, filter) : QString();
 }
 
-QString FileDialogs::saveFileName(const QString& caption, const QString& path, const QString& filter)
+QString FileDialogs::saveFileName(const QString& caption, const QString& path, const QString& filter,
+                                  const QString& defaultSuffix)
 {
-    return g_service ? g_service->saveFileName(caption, path, filter) : QString();
+    return g_service ? g_service->saveFileName(caption, path, filter, defaultSuffix) : QString();
 }
