@@ -5,11 +5,13 @@
 #include "access/currentuser.h"
 #include "access/loginform.h"
 #include "authoring/adminform.h"
+#include "authoring/editor.h"
 #include "foundation/aboutform.h"
 #include "foundation/databasepathform.h"
 #include "foundation/startup.h"
 #include "platform/system/messages.h"
 #include "reports/actionskeeperform.h"
+#include "scales/scalemanagerform.h"
 #include "testtaking/selecttaskform.h"
 #include "testtaking/testform.h"
 
@@ -19,6 +21,7 @@ Windows::Windows() = default;
 Windows::~Windows()
 {
     delete m_actionsKeeper;
+    delete m_scaleManager;
     delete m_tasksManager;
     delete m_userManager;
     delete m_dataBasePath;
@@ -34,6 +37,7 @@ bool Windows::create()
 {
     m_login = new LoginForm;
     m_admin = new AdminForm;
+    m_scaleManager = new ScaleManagerForm(m_admin);
     m_actionsKeeper = new ActionsKeeperForm(m_admin);
     m_about = new AboutForm;
 
@@ -78,6 +82,10 @@ void Windows::connectWindows()
     connect(m_admin, &AdminForm::userManagerRequested, this, [this] { m_userManager->exec(); });
     connect(m_admin, &AdminForm::tasksManagerRequested, this, [this] { m_tasksManager->exec(); });
     connect(m_admin, &AdminForm::monitoringRequested, this, [this] { m_actionsKeeper->exec(); });
+    connect(m_admin, &AdminForm::scalesRequested, this, [this] {
+        m_scaleManager->setTestId(m_admin->editor()->testId());
+        m_scaleManager->exec();
+    });
 
     m_selectTask->setTestForm(m_test);
     connect(m_selectTask, &SelectTaskForm::loggedOut, m_login, &LoginForm::show);

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class AboutForm;
+class ScaleManagerForm;
 class ActionsKeeperForm;
 class TasksManagerForm;
 class UserManagerForm;
@@ -44,6 +45,7 @@ private:
     TestForm* m_test = nullptr;
     ChangePassForm* m_changePass = nullptr;
     DataBasePathForm* m_dataBasePath = nullptr;
+    ScaleManagerForm* m_scaleManager = nullptr;
     UserManagerForm* m_userManager = nullptr;
     TasksManagerForm* m_tasksManager = nullptr;
     ActionsKeeperForm* m_actionsKeeper = nullptr;

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/windows.h"
 #include "authoring/adminform.h"
+#include "authoring/editor.h"
 #include "foundation/startup.h"
 #include "platform/database/database.h"
 #include "platform/system/paths.h"
@@ -175,6 +176,7 @@ void TestWindows::editorMenusOpenTheirWindows_data()
     QTest::addRow("monitoring") << "MonitoringAction" << "ActionsKeeperForm";
     QTest::addRow("database location") << "DatabaseLocationAction" << "DataBasePathForm";
     QTest::addRow("about") << "AboutAction" << "AboutForm";
+    QTest::addRow("scales of the open scored test") << "ScalesAction" << "ScaleManagerForm";
 }
 
 void TestWindows::editorMenusOpenTheirWindows()
@@ -190,6 +192,7 @@ void TestWindows::editorMenusOpenTheirWindows()
     windows.loginForm()->show();
     logIn(windows.loginForm(), QStringLiteral("admin"), QStringLiteral("1"));
     QVERIFY(windows.adminForm()->isVisible());
+    windows.adminForm()->editor()->createTest(QStringLiteral("Баллы"), 2);
 
     QString opened;
     QTimer::singleShot(0, this, [&] {

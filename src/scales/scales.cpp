@@ -1,0 +1,201 @@
+#include "scales/scales.h"
+#include "foundation/eventlog.h"
+#include "foundation/textorder.h"
+#include "platform/database/database.h"
+#include "platform/system/messages.h"
+#include "scales/formula/formula.h"
+
+namespace {
+
+int scaleId(int testId, const QString& name)
+{
+    return Database::instance()
+        .open(QStringLiteral("SELECT ID FROM ScaleList WHERE Name=:Name and Test_ID=:Test_ID"),
+              {{QStringLiteral("Name"), name}, {QStringLiteral("Test_ID"), testId}})
+        .integer(QStringLiteral("ID"));
+}
+
+bool isInteger(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+QStringList Scales::names(int testId)
+{
+    Query q = Database::instance().open(QStringLiteral("SELECT Name FROM ScaleList where Test_ID=:Test_ID"),
+                                        {{QStringLiteral("Test_ID"), testId}});
+    QStringList out;
+    for (; !q.eof(); q.next())
+        out << q.text(QStringLiteral("Name"));
+    TextOrder::sort(out);
+    return out;
+}
+
+bool Scales::remove(int testId, const QString& name)
+{
+    if (!Messages::confirm(QStringLiteral("Подтверждение удаления"), QStringLiteral("Вы действительно хотите удалить шкалу?")))
+        return false;
+    Database& db = Database::instance();
+    const int id = scaleId(testId, name);
+    Transaction transaction(db);
+    db.execute(QStringLiteral("DELETE FROM Scale WHERE ScaleList_ID=:ID"), {{QStringLiteral("ID"), id}});
+    db.execute(QStringLiteral("DELETE FROM ScaleList WHERE ID=:ID"), {{QStringLiteral("ID"), id}});
+    saveToLog(QStringLiteral("Удаление шкалы ") + name);
+    transaction.commit();
+    return true;
+}
+
+QString ScaleEditor::emptyFieldsMessage()
+{
+    return QStringLiteral("Пустые поля недопустимы!");
+}
+
+QString ScaleEditor::duplicateNameMessage()
+{
+    return QStringLiteral("Шкала с данным наименованием уже существует.");
+}
+
+void ScaleEditor::clear()
+{
+    rows = {RangeRow{0, QStringLiteral("0"), QString(), QString()}};
+    m_removal.clear();
+    name.clear();
+    formula.clear();
+    m_scaleListId = 0;
+}
+
+void ScaleEditor::prepareCreate(int testId)
+{
+    m_mode = Mode::Create;
+    m_testId = testId;
+    clear();
+}
+
+void ScaleEditor::prepareEdit(int testId, const QString& scaleName)
+{
+    m_mode = Mode::Edit;
+    m_testId = testId;
+    clear();
+    name = scaleName;
+    Database& db = Database::instance();
+    const Query scale = db.open(QStringLiteral("SELECT ID, Formula FROM ScaleList WHERE Name=:Name AND Test_ID=:Test_ID"),
+                                {{QStringLiteral("Name"), scaleName}, {QStringLiteral("Test_ID"), testId}});
+    m_scaleListId = scale.integer(QStringLiteral("ID"));
+    formula = scale.text(QStringLiteral("Formula"));
+    Query ranges = db.open(QStringLiteral("SELECT * FROM Scale WHERE ScaleList_ID=:ScaleList_ID ORDER BY FromValue"),
+                           {{QStringLiteral("ScaleList_ID"), m_scaleListId}});
+    for (; !ranges.eof(); ranges.next()) {
+        // AddScale: the first stored range fills the prepared empty row.
+        if (!rows.last().text.isEmpty())
+            rows.append(RangeRow{});
+        rows.last() = RangeRow{ranges.integer(QStringLiteral("ID")), ranges.text(QStringLiteral("FromValue")),
+                               ranges.text(QStringLiteral("ToValue")), ranges.text(QStringLiteral("ResultText"))};
+    }
+}
+
+bool ScaleEditor::addRowIfComplete()
+{
+    RangeRow& last = rows.last();
+    if (last.from.trimmed().isEmpty() || last.to.trimmed().isEmpty() || last.text.isEmpty())
+        return false;
+    const int from = last.from.trimmed().toInt();
+    int to = last.to.trimmed().toInt();
+    if (to < from) {
+        to = from;
+        last.to = QString::number(to);
+    }
+    rows.append(RangeRow{0, QString::number(to + 1), QString(), QString()});
+    return true;
+}
+
+bool ScaleEditor::removeRow(int row)
+{
+    if (rows.size() < 2 || row < 0 || row >= rows.size())
+        return false;
+    if (rows[row].id != 0)
+        m_removal.append(rows[row].id);
+    rows.removeAt(row);
+    return true;
+}
+
+bool ScaleEditor::save()
+{
+    // Ranges without a text are dropped, but one range always stays.
+    for (int r = int(rows.size()) - 1; r >= 0 && rows.size() > 1; --r) {
+        if (!rows[r].text.isEmpty())
+            continue;
+        if (rows[r].id != 0)
+            m_removal.append(rows[r].id);
+        rows.removeAt(r);
+    }
+    if (rows.size() == 1 && rows.first().text.isEmpty()) {
+        Messages::show(QStringLiteral("Сообщение"), emptyFieldsMessage(), MessageIcon::Warning);
+        return false;
+    }
+
+    Formula check;
+    check.setText(formula);
+    if (check.mistakeCode() != 0) {
+        Messages::show(QStringLiteral("Ошибка"),
+                       Formula::messageFor(check.mistakeCode()) + QStringLiteral("\nМесто ошибки - | ") +
+                           formula.left(check.mistakePosition()) + QStringLiteral(" |"),
+                       MessageIcon::Error);
+        return false;
+    }
+
+    for (const RangeRow& row : std::as_const(rows)) {
+        if (row.from.trimmed().isEmpty() || row.to.trimmed().isEmpty() || row.text.isEmpty() ||
+            !isInteger(row.from) || !isInteger(row.to)) {
+            Messages::show(QStringLiteral("Сообщение"), emptyFieldsMessage(), MessageIcon::Warning);
+            return false;
+        }
+    }
+
+    Database& db = Database::instance();
+    const int existing = scaleId(m_testId, name);
+    if (existing != 0 && (m_mode == Mode::Create || existing != m_scaleListId)) {
+        Messages::show(QStringLiteral("Сообщение"), duplicateNameMessage(), MessageIcon::Information);
+        return false;
+    }
+
+    // The scale and its ranges land together or not at all.
+    Transaction transaction(db);
+    if (m_mode == Mode::Create) {
+        db.execute(QStringLiteral("INSERT INTO ScaleList (Test_ID, Name, Formula) VALUES (:Test_ID, :Name, :Formula)"),
+                   {{QStringLiteral("Test_ID"), m_testId}, {QStringLiteral("Name"), name},
+                    {QStringLiteral("Formula"), formula}});
+        saveToLog(QStringLiteral("Создание шкалы ") + name);
+        m_scaleListId = scaleId(m_testId, name);
+    } else {
+        db.execute(QStringLiteral("UPDATE ScaleList SET Name=:Name, Formula=:Formula WHERE ID=:ScaleList_ID"),
+                   {{QStringLiteral("Name"), name}, {QStringLiteral("Formula"), formula},
+                    {QStringLiteral("ScaleList_ID"), m_scaleListId}});
+        saveToLog(QStringLiteral("Редактирование шкалы ") + name);
+        for (int id : std::as_const(m_removal))
+            db.execute(QStringLiteral("DELETE FROM Scale WHERE ID=:ID"), {{QStringLiteral("ID"), id}});
+    }
+    for (const RangeRow& row : std::as_const(rows)) {
+        const Params values = {{QStringLiteral("FromValue"), row.from.trimmed().toInt()},
+                               {QStringLiteral("ToValue"), row.to.trimmed().toInt()},
+                               {QStringLiteral("ResultText"), row.text}};
+        if (row.id != 0) {
+            Params update = values;
+            update.append({QStringLiteral("ID"), row.id});
+            db.execute(QStringLiteral("UPDATE Scale SET FromValue=:FromValue, ToValue=:ToValue, ResultText=:ResultText\n"
+                                      "WHERE ID=:ID"),
+                       update);
+        } else {
+            Params insert = values;
+            insert.append({QStringLiteral("ScaleList_ID"), m_scaleListId});
+            db.execute(QStringLiteral("INSERT INTO Scale (ScaleList_ID, FromValue, ToValue, ResultText)\n"
+                                      "VALUES (:ScaleList_ID, :FromValue, :ToValue, :ResultText)"),
+                       insert);
+        }
+    }
+    transaction.commit();
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+/// The interpretation scales of a scored test.
+namespace Scales {
+
+/// Names of the test's scales in alphabetical order.
+QStringList names(int testId);
+/// Asks, then deletes the scale with its ranges. False when the user declined.
+bool remove(int testId, const QString& name);
+
+} // namespace Scales
+
+/// One range of a scale as the editor's grid holds it: texts as typed, the stored Scale.ID or 0.
+struct RangeRow
+{
+    int id = 0;
+    QString from;
+    QString to;
+    QString text;
+};
+
+/// The scale editor's model: name, formula and ranges of one scale, and saving them.
+class ScaleEditor
+{
+public:
+    enum class Mode { Create, Edit };
+
+    /// A new scale of the test: one empty range starting at 0.
+    void prepareCreate(int testId);
+    /// The stored scale of that name, with its ranges by lower bound.
+    void prepareEdit(int testId, const QString& name);
+
+    Mode mode() const { return m_mode; }
+    int scaleListId() const { return m_scaleListId; }
+    QString name;
+    QString formula;
+    QList<RangeRow> rows;
+    const QList<int>& removal() const { return m_removal; }
+
+    /// After an edit ends, or "Добавить строку": when the last range is complete, its upper
+    /// bound is raised to its lower one if need be and a range starting right after it is
+    /// appended. Returns whether a row was added.
+    bool addRowIfComplete();
+    /// "Удалить" in the grid: refused while only one range is left.
+    bool removeRow(int row);
+    /// Runs every check (showing its message) and writes the scale. True when the editor may close.
+    bool save();
+
+    static QString emptyFieldsMessage();
+    static QString duplicateNameMessage();
+
+private:
+    void clear();
+
+    Mode m_mode = Mode::Create;
+    int m_testId = 0;
+    int m_scaleListId = 0;
+    QList<int> m_removal;
+};

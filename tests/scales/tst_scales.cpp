@@ -1,0 +1,243 @@
+// Interpretation scales: the editor's model against a real database, and the two windows.
+#include "platform/database/database.h"
+#include "scales/scaleeditform.h"
+#include "scales/scalemanagerform.h"
+#include "scales/scales.h"
+#include "support/fakemessages.h"
+#include "support/testdatabase.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+class TestScales : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void rangesFollowEachOther();
+    void trailingEmptyRangesAreDropped();
+    void saveRefusals_data();
+    void saveRefusals();
+    void createEditAndDeleteAreStoredAndLogged();
+    void deletingOneStoredRangeRemovesOnlyIt();
+    void windows();
+
+private:
+    void fill(ScaleEditor& e, const QList<QStringList>& ranges)
+    {
+        for (int i = 0; i < ranges.size(); ++i) {
+            if (i > 0)
+                QVERIFY(e.addRowIfComplete());
+            e.rows.last().from = ranges[i][0];
+            e.rows.last().to = ranges[i][1];
+            e.rows.last().text = ranges[i][2];
+        }
+    }
+    static int count(const QString& sql) { return TestDatabase::count(sql); }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<FakeMessages> m_messages;
+    int m_test = 0;
+};
+
+void TestScales::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_messages = std::make_unique<FakeMessages>();
+    m_test = m_db->addTestWithQuestions(QStringLiteral("Клиенты"), 2, 5, {{QStringLiteral("а"), false, 1}});
+}
+
+void TestScales::cleanup()
+{
+    m_messages.reset();
+    m_db.reset();
+}
+
+void TestScales::rangesFollowEachOther()
+{
+    ScaleEditor e;
+    e.prepareCreate(m_test);
+    QCOMPARE(e.rows.size(), 1);
+    QCOMPARE(e.rows[0].from, QStringLiteral("0"));
+    QVERIFY(!e.addRowIfComplete()); // nothing to follow yet
+    e.rows[0].to = QStringLiteral("10");
+    e.rows[0].text = QStringLiteral("Мало");
+    QVERIFY(e.addRowIfComplete());
+    QCOMPARE(e.rows[1].from, QStringLiteral("11"));
+    e.rows[1].from = QStringLiteral("15");
+    e.rows[1].to = QStringLiteral("10");
+    e.rows[1].text = QStringLiteral("Средне");
+    QVERIFY(e.addRowIfComplete());
+    QCOMPARE(e.rows[1].to, QStringLiteral("15")); // the upper bound is raised to the lower one
+    QCOMPARE(e.rows[2].from, QStringLiteral("16"));
+    QVERIFY(e.removeRow(2));
+    QVERIFY(e.removeRow(1));
+    QVERIFY(!e.removeRow(0)); // one range always stays
+    QCOMPARE(e.rows.size(), 1);
+}
+
+void TestScales::trailingEmptyRangesAreDropped()
+{
+    ScaleEditor e;
+    e.prepareCreate(m_test);
+    e.name = QStringLiteral("Итог");
+    fill(e, {{"0", "5", "Плохо"}, {"6", "10", "Хорошо"}});
+    QVERIFY(e.addRowIfComplete());
+    e.rows.append(RangeRow{0, QStringLiteral("20"), QString(), QString()});
+    QVERIFY(e.save());
+    QVERIFY(m_messages->shown.isEmpty());
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Scale")), 2);
+}
+
+void TestScales::saveRefusals_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QList<QStringList>>("ranges");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("icon");
+
+    QTest::addRow("formula with a missing number") << "3++5" << QList<QStringList>{{"0", "5", "а"}} << "Ошибка"
+                                                   << "Пропущено число!\nМесто ошибки - | 3++ |" << int(MessageIcon::Error);
+    QTest::addRow("formula ending in plus") << "1+" << QList<QStringList>{{"0", "5", "а"}} << "Ошибка"
+                                            << "Пропущено число!\nМесто ошибки - | 1+ |" << int(MessageIcon::Error);
+    QTest::addRow("the only range without text") << "1+2" << QList<QStringList>{{"0", "5", ""}} << "Сообщение"
+                                                  << "Пустые поля недопустимы!" << int(MessageIcon::Warning);
+    QTest::addRow("a range without upper bound") << "1+2" << QList<QStringList>{{"0", "", "а"}} << "Сообщение"
+                                                 << "Пустые поля недопустимы!" << int(MessageIcon::Warning);
+    QTest::addRow("a name taken by another scale") << "" << QList<QStringList>{{"0", "5", "а"}} << "Сообщение"
+                                                   << "Шкала с данным наименованием уже существует."
+                                                   << int(MessageIcon::Information);
+}
+
+void TestScales::saveRefusals()
+{
+    QFETCH(QString, formula);
+    QFETCH(QList<QStringList>, ranges);
+    QFETCH(QString, caption);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+
+    Database::instance().execute(QStringLiteral("INSERT INTO ScaleList (Test_ID, Name, Formula) VALUES (:T, 'Занято', '1')"),
+                                 {{QStringLiteral("T"), m_test}});
+    ScaleEditor e;
+    e.prepareCreate(m_test);
+    e.name = message.startsWith(QStringLiteral("Шкала")) ? QStringLiteral("занято") : QStringLiteral("Новая");
+    e.formula = formula;
+    fill(e, ranges);
+    QVERIFY(!e.save());
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->last().caption, caption);
+    QCOMPARE(m_messages->last().text, message);
+    QCOMPARE(int(m_messages->last().icon), icon);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Scale")), 0);
+}
+
+void TestScales::createEditAndDeleteAreStoredAndLogged()
+{
+    ScaleEditor e;
+    e.prepareCreate(m_test);
+    e.name = QStringLiteral("Итог");
+    e.formula = QStringLiteral("1+2+3");
+    fill(e, {{"0", "1", "Низкий"}, {"2", "3", "Высокий"}});
+    QVERIFY(e.save());
+    QVERIFY(e.scaleListId() != 0);
+    QCOMPARE(Scales::names(m_test), QStringList{QStringLiteral("Итог")});
+
+    ScaleEditor edit;
+    edit.prepareEdit(m_test, QStringLiteral("Итог"));
+    QCOMPARE(edit.formula, QStringLiteral("1+2+3"));
+    QCOMPARE(edit.rows.size(), 2);
+    QCOMPARE(edit.rows[1].text, QStringLiteral("Высокий"));
+    QVERIFY(edit.save()); // its own name is fine
+    edit.name = QStringLiteral("Итоговая");
+    QVERIFY(edit.save());
+    QCOMPARE(Scales::names(m_test), QStringList{QStringLiteral("Итоговая")});
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Scale")), 2);
+
+    m_messages->answers << MessageAnswer::No;
+    QVERIFY(!Scales::remove(m_test, QStringLiteral("Итоговая")));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList")), 1);
+    QVERIFY(Scales::remove(m_test, QStringLiteral("Итоговая")));
+    QCOMPARE(m_messages->last().text, QStringLiteral("Вы действительно хотите удалить шкалу?"));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Scale")), 0);
+
+    Query log = Database::instance().open(QStringLiteral("SELECT Event FROM Log ORDER BY rowid"));
+    QStringList events;
+    for (; !log.eof(); log.next())
+        events << log.text(QStringLiteral("Event"));
+    QCOMPARE(events, (QStringList{QStringLiteral("Создание шкалы Итог"), QStringLiteral("Редактирование шкалы Итог"),
+                                  QStringLiteral("Редактирование шкалы Итоговая"), QStringLiteral("Удаление шкалы Итоговая")}));
+}
+
+void TestScales::deletingOneStoredRangeRemovesOnlyIt()
+{
+    ScaleEditor e;
+    e.prepareCreate(m_test);
+    e.name = QStringLiteral("Три");
+    fill(e, {{"0", "1", "а"}, {"2", "3", "б"}, {"4", "5", "в"}});
+    QVERIFY(e.save());
+    ScaleEditor edit;
+    edit.prepareEdit(m_test, QStringLiteral("Три"));
+    const int removed = edit.rows[1].id;
+    QVERIFY(edit.removeRow(1));
+    QVERIFY(edit.save());
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Scale")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Scale WHERE ID=%1").arg(removed)), 0);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList")), 1);
+}
+
+void TestScales::windows()
+{
+    ScaleManagerForm manager;
+    manager.setTestId(m_test);
+    manager.show();
+    auto* status = manager.findChild<QLabel*>(QStringLiteral("StatusPanel"));
+    QCOMPARE(status->text(), QStringLiteral("Всего шкал: 0"));
+    QCOMPARE(manager.windowTitle(), QStringLiteral("Шкалы интерпретации"));
+
+    bool driven = false;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, this, [&] {
+        auto* edit = qobject_cast<ScaleEditForm*>(QApplication::activeModalWidget());
+        if (!edit || driven)
+            return;
+        driven = true;
+        QCOMPARE(edit->windowTitle(), QStringLiteral("Создание шкалы"));
+        auto* confirm = edit->findChild<QPushButton*>(QStringLiteral("ConfirmBtn"));
+        QCOMPARE(confirm->text(), QStringLiteral("Создать"));
+        edit->findChild<QLineEdit*>(QStringLiteral("NameEdit"))->setText(QStringLiteral("Оценка"));
+        auto* formula = edit->findChild<QLineEdit*>(QStringLiteral("FormulaEdit"));
+        QTest::keyClicks(formula, QStringLiteral("1+x2"));
+        QCOMPARE(formula->text(), QStringLiteral("1+2")); // letters are not taken
+        auto* grid = edit->findChild<QTableWidget*>(QStringLiteral("Grid"));
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("0"));
+        grid->item(0, 2)->setText(QStringLiteral("7"));
+        grid->item(0, 3)->setText(QStringLiteral("Итог"));
+        QTest::mouseClick(confirm, Qt::LeftButton);
+    });
+    driver.start(20);
+    QTest::mouseClick(manager.findChild<QPushButton*>(QStringLiteral("AddBtn")), Qt::LeftButton);
+    driver.stop();
+    QVERIFY(driven);
+    QCOMPARE(status->text(), QStringLiteral("Всего шкал: 1"));
+    QCOMPARE(manager.findChild<QListWidget*>(QStringLiteral("ScaleListBox"))->item(0)->text(), QStringLiteral("Оценка"));
+    const Query scale = Database::instance().open(QStringLiteral("SELECT * FROM Scale"));
+    QCOMPARE(scale.recordCount(), 1);
+    QCOMPARE(scale.integer(QStringLiteral("ToValue")), 7);
+    QCOMPARE(Database::instance().open(QStringLiteral("SELECT Formula FROM ScaleList")).text(QStringLiteral("Formula")),
+             QStringLiteral("1+2"));
+}
+
+QTEST_MAIN(TestScales)
+#include "tst_scales.moc"
