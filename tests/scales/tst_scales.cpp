@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void createEditAndDeleteAreStoredAndLogged();
     void deletingOneStoredRangeRemovesOnlyIt();
     void windows();
+    void finishingAnEditAddsTheNextRange();
 
 private:
     void fill(ScaleEditor& e, const QList<QStringList>& ranges)
@@ -237,6 +240,38 @@ void TestScales::windows()
     QCOMPARE(scale.integer(QStringLiteral("ToValue")), 7);
     QCOMPARE(Database::instance().open(QStringLiteral("SELECT Formula FROM ScaleList")).text(QStringLiteral("Formula")),
              QStringLiteral("1+2"));
+}
+
+void TestScales::finishingAnEditAddsTheNextRange()
+{
+    ScaleEditForm form;
+    form.prepareCreate(m_test);
+    form.show();
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("Grid"));
+    auto editCell = [&](int row, int column, const QString& value) {
+        grid->setCurrentCell(row, column);
+        grid->editItem(grid->item(row, column));
+        QWidget* editor = nullptr;
+        for (QWidget* w : grid->viewport()->findChildren<QWidget*>())
+            if (w->isVisible() && (qobject_cast<QSpinBox*>(w) || qobject_cast<QLineEdit*>(w)))
+                editor = w;
+        QVERIFY(editor);
+        if (auto* spin = qobject_cast<QSpinBox*>(editor))
+            spin->setValue(value.toInt());
+        else
+            qobject_cast<QLineEdit*>(editor)->setText(value);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QPointer<QWidget> closing(editor);
+        QTRY_VERIFY(closing.isNull() || !closing->isVisible());
+        QCoreApplication::processEvents();
+    };
+    editCell(0, 1, QStringLiteral("15"));
+    editCell(0, 2, QStringLiteral("10"));
+    QCOMPARE(grid->rowCount(), 1); // no text yet: nothing to follow
+    editCell(0, 3, QStringLiteral("Средне"));
+    QTRY_COMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("15"));
+    QCOMPARE(grid->item(1, 1)->text(), QStringLiteral("16"));
 }
 
 QTEST_MAIN(TestScales)
