@@ -1,12 +1,11 @@
 #include "authoring/answergrid.h"
 #include "authoring/editor.h"
+#include "foundation/spinboxdelegate.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QSpinBox>
-#include <QStyledItemDelegate>
 
 namespace {
 
@@ -19,43 +18,19 @@ QFont gridFont()
 
 /// Score cells are edited with a spin box; every editor is remembered so that a save can end
 /// the edit in progress. The active cell is written in red.
-class AnswerDelegate : public QStyledItemDelegate
+class AnswerDelegate : public SpinBoxDelegate
 {
 public:
-    AnswerDelegate(AnswerGrid* grid, Editor* editor) : QStyledItemDelegate(grid), m_grid(grid), m_editor(editor) {}
+    // Wide enough to take what is typed; the editor clamps it to 0..100.
+    AnswerDelegate(AnswerGrid* grid, Editor* editor) : SpinBoxDelegate(grid, -99999, 99999), m_grid(grid), m_editor(editor)
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QWidget* w = nullptr;
-        if (index.column() == 0 && m_editor->testType() == 2) {
-            auto* spin = new QSpinBox(parent);
-            // Wide enough to take what is typed; the editor clamps it to 0..100.
-            spin->setRange(-99999, 99999);
-            spin->setAlignment(Qt::AlignCenter);
-            w = spin;
-        } else {
-            w = QStyledItemDelegate::createEditor(parent, option, index);
-        }
+        QWidget* w = SpinBoxDelegate::createEditor(parent, option, index);
         m_grid->m_openEditor = w;
         return w;
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* spin = qobject_cast<QSpinBox*>(editor))
-            spin->setValue(index.data().toString().toInt());
-        else
-            QStyledItemDelegate::setEditorData(editor, index);
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
-            spin->interpretText();
-            model->setData(index, QString::number(spin->value()));
-        } else {
-            QStyledItemDelegate::setModelData(editor, model, index);
-        }
     }
 
 protected:
@@ -66,6 +41,11 @@ protected:
             option->palette.setColor(QPalette::Text, Qt::red);
             option->palette.setColor(QPalette::HighlightedText, Qt::red);
         }
+    }
+
+    bool usesSpinBox(const QModelIndex& index) const override
+    {
+        return index.column() == 0 && m_editor->testType() == 2;
     }
 
 private:

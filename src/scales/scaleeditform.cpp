@@ -1,4 +1,5 @@
 #include "scales/scaleeditform.h"
+#include "foundation/spinboxdelegate.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,8 +10,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,37 +17,13 @@
 namespace {
 
 /// Bounds are edited with an integer spin box; the text column with a plain line.
-class RangeDelegate : public QStyledItemDelegate
+class RangeDelegate : public SpinBoxDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit RangeDelegate(QObject* parent) : SpinBoxDelegate(parent, -1'000'000, 1'000'000) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (index.column() == 1 || index.column() == 2) {
-            auto* spin = new QSpinBox(parent);
-            spin->setRange(-1'000'000, 1'000'000);
-            spin->setAlignment(Qt::AlignCenter);
-            return spin;
-        }
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* spin = qobject_cast<QSpinBox*>(editor))
-            spin->setValue(index.data().toString().toInt());
-        else
-            QStyledItemDelegate::setEditorData(editor, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
-            spin->interpretText();
-            model->setData(index, QString::number(spin->value()));
-        } else {
-            QStyledItemDelegate::setModelData(editor, model, index);
-        }
-    }
+protected:
+    bool usesSpinBox(const QModelIndex& index) const override { return index.column() == 1 || index.column() == 2; }
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "foundation/eventlog.h"
 #include "platform/database/database.h"
 #include "support/fakemessages.h"
+#include "support/modal.h"
 #include "support/testdatabase.h"
 
 #include <QAction>
@@ -77,21 +78,6 @@ private:
         Database::instance().execute(
             QStringLiteral("INSERT INTO Attestation (User_ID, Test_ID, QuestionsCount) VALUES (:U, :T, 3)"),
             {{QStringLiteral("U"), user}, {QStringLiteral("T"), test}});
-    }
-    /// Runs the action on the named modal dialog as soon as it is open.
-    QTimer* whenModal(const QString& name, std::function<void(QDialog*)> action)
-    {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [timer, name, action] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != name)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        });
-        timer->start(10);
-        return timer;
     }
     static void click(QListWidget* list, const QString& text, Qt::KeyboardModifiers modifiers = {})
     {
@@ -285,7 +271,7 @@ void TestTasks::windows()
 
     // Without a clicked user "Добавить" opens nothing.
     bool opened = false;
-    QTimer* guard = whenModal(QStringLiteral("AddTaskFotm"), [&opened](QDialog* d) {
+    QTimer* guard = whenModal(this, QStringLiteral("AddTaskFotm"), [&opened](QDialog* d) {
         opened = true;
         d->reject();
     });
@@ -325,7 +311,7 @@ void TestTasks::windows()
     QStringList offered;
     bool stayedOpen = false;
     bool addIsDefault = false;
-    whenModal(QStringLiteral("AddTaskFotm"), [&](QDialog* dialog) {
+    whenModal(this, QStringLiteral("AddTaskFotm"), [&](QDialog* dialog) {
         auto* tests = dialog->findChild<QListWidget*>(QStringLiteral("TestListBox"));
         auto* add = dialog->findChild<QPushButton*>(QStringLiteral("AddBtn"));
         if (tests && add) {

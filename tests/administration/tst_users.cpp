@@ -7,6 +7,7 @@
 #include "administration/users.h"
 #include "platform/database/database.h"
 #include "support/fakemessages.h"
+#include "support/modal.h"
 #include "support/testdatabase.h"
 
 #include <QApplication>
@@ -472,7 +473,7 @@ private Q_SLOTS:
 
         // Without a selection neither command opens anything.
         bool opened = false;
-        auto* guard = whenModal(QStringLiteral("UserEditForm"), [&](QDialog* d) {
+        auto* guard = whenModal(this, QStringLiteral("UserEditForm"), [&](QDialog* d) {
             opened = true;
             d->reject();
         });
@@ -485,7 +486,7 @@ private Q_SLOTS:
 
         // Create: refused once for a login in other letter case, then written.
         QStringList seen;
-        whenModal(QStringLiteral("UserEditForm"), [&](QDialog* d) {
+        whenModal(this, QStringLiteral("UserEditForm"), [&](QDialog* d) {
             seen << d->windowTitle() << child<QPushButton>(d, "OKBtn")->text()
                  << child<QLineEdit>(d, "UsernameEdit")->text() + child<QLineEdit>(d, "LoginEdit")->text()
                  << QString::number(child<QRadioButton>(d, "UserRadio")->isChecked())
@@ -512,7 +513,7 @@ private Q_SLOTS:
 
         // Edit by double-click: the fields come filled, the name changes in the list.
         seen.clear();
-        whenModal(QStringLiteral("UserEditForm"), [&](QDialog* d) {
+        whenModal(this, QStringLiteral("UserEditForm"), [&](QDialog* d) {
             auto* password = child<QLineEdit>(d, "PasswordEdit");
             seen << d->windowTitle() << child<QPushButton>(d, "OKBtn")->text()
                  << child<QLineEdit>(d, "UsernameEdit")->text() << child<QLineEdit>(d, "LoginEdit")->text()
@@ -552,7 +553,7 @@ private Q_SLOTS:
         auto* memo = child<QPlainTextEdit>(form.importForm(), "NamesMemo");
         memo->setPlainText(QStringLiteral("остаток прошлого раза"));
         QString memoOnOpening = QStringLiteral("(not opened)");
-        whenModal(QStringLiteral("UserImportForm"), [&](QDialog* d) {
+        whenModal(this, QStringLiteral("UserImportForm"), [&](QDialog* d) {
             memoOnOpening = memo->toPlainText();
             memo->setPlainText(QStringLiteral("Иванов Иван Иванович\nИгнатьев Илья Ильич\nЖуков Иван"));
             child<QPushButton>(d, "ImportBtn")->click();
@@ -589,22 +590,6 @@ private Q_SLOTS:
     }
 
 private:
-    /// Runs the action on the named modal dialog as soon as it is open; the timer is returned
-    /// so that a watch for a dialog that must not open can be ended.
-    QTimer* whenModal(const QString& name, std::function<void(QDialog*)> action)
-    {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [timer, name, action] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != name || !dialog->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        });
-        timer->start(10);
-        return timer;
-    }
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FakeMessages> m_messages;

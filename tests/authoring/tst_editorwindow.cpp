@@ -5,6 +5,7 @@
 #include "platform/database/database.h"
 #include "support/fakeclock.h"
 #include "support/fakemessages.h"
+#include "support/modal.h"
 #include "support/testdatabase.h"
 
 #include <QAction>
@@ -39,20 +40,6 @@ private Q_SLOTS:
     void propertiesAppliedOrCancelled();
 
 private:
-    /// Runs the action on the named modal dialog as soon as it is open.
-    void whenModal(const QString& name, std::function<void(QDialog*)> action)
-    {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [timer, name, action] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != name)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        });
-        timer->start(10);
-    }
     void trigger(const char* name) { m_form->action(QLatin1String(name))->trigger(); }
     QTableWidget* grid() { return m_form->findChild<QTableWidget*>(QStringLiteral("Grid")); }
     QPlainTextEdit* question() { return m_form->findChild<QPlainTextEdit*>(QStringLiteral("QuestionEdit")); }
@@ -115,7 +102,7 @@ void TestEditorWindow::cleanup()
 void TestEditorWindow::createTypeAndReopen()
 {
     QVERIFY(!question()->isEnabled());
-    whenModal(QStringLiteral("EditTitleForm"), [](QDialog* d) {
+    whenModal(this, QStringLiteral("EditTitleForm"), [](QDialog* d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Создание теста"));
         d->findChild<QLineEdit*>(QStringLiteral("TitleEdit"))->setText(QStringLiteral("Пожарная безопасность"));
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
@@ -147,7 +134,7 @@ void TestEditorWindow::createTypeAndReopen()
     QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("NavBar"))->text(), QStringLiteral("Навигация"));
     QVERIFY(!m_form->action(QStringLiteral("NextQuestionAction"))->isEnabled());
 
-    whenModal(QStringLiteral("OpenTestForm"), [](QDialog* d) {
+    whenModal(this, QStringLiteral("OpenTestForm"), [](QDialog* d) {
         auto* list = d->findChild<QListWidget*>(QStringLiteral("TitleList"));
         QCOMPARE(list->count(), 1);
         list->setCurrentRow(0);
@@ -248,7 +235,7 @@ void TestEditorWindow::propertiesAppliedOrCancelled()
     QFETCH(bool, apply);
     m_form->editor()->createTest(QStringLiteral("Свойства"), 1);
     m_form->editor()->applyProperties({QString(), false, false, true, 0, 0});
-    whenModal(QStringLiteral("PropertiesForm"), [apply](QDialog* d) {
+    whenModal(this, QStringLiteral("PropertiesForm"), [apply](QDialog* d) {
         auto* multi = d->findChild<QCheckBox*>(QStringLiteral("MultiAnswerCheck"));
         QVERIFY(multi->isChecked());
         multi->setChecked(false);
