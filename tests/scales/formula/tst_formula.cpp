@@ -6,6 +6,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cmath>
 #include <numbers>
 
@@ -298,7 +301,11 @@ void TestFormula::builtInFunctions()
 
     const UserFunction function = findUserFunction(name);
     QVERIFY(function);
-    QVERIFY(function(argument) == value);
+    // The library's extended functions and the compiler's folding of the expected value may
+    // differ in the last bit.
+    const long double got = function(argument);
+    QVERIFY2(std::fabs(got - value) <= 1e-17L * std::max(1.0L, std::fabs(value)),
+             qPrintable(QString::number(double(got), 'g', 20)));
     // The lookup is exact: the evaluator upper-cases names before asking.
     QVERIFY(!findUserFunction(name.toLower()));
     QVERIFY(!findUserFunction(QString(name + u'X')));
