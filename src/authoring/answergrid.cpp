@@ -169,8 +169,18 @@ void AnswerGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
     const QPersistentModelIndex index = m_editing;
     m_editing = QPersistentModelIndex();
     m_openEditor = nullptr;
-    QTableWidget::closeEditor(editor, hint == QAbstractItemDelegate::RevertModelCache ? hint
-                                                                                        : QAbstractItemDelegate::NoHint);
+    // Tab goes on to the next cell unless the edit is about to remove a row under it.
+    bool removes = false;
+    if (index.isValid() && m_editor->rows().size() >= 2) {
+        for (int r = 0; r < rowCount(); ++r) {
+            const QTableWidgetItem* text = item(r, 1);
+            if (!text || text->text().isEmpty())
+                removes = true;
+        }
+    }
+    QTableWidget::closeEditor(editor, removes && hint != QAbstractItemDelegate::RevertModelCache
+                                          ? QAbstractItemDelegate::NoHint
+                                          : hint);
     if (index.isValid())
         editEnded(index.row(), index.column());
 }

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void gridPerType_data();
     void gridPerType();
     void propertiesAppliedOrCancelled_data();
+    void tabMovesToTheNextAnswer();
     void propertiesAppliedOrCancelled();
 
 private:
@@ -248,6 +249,31 @@ void TestEditorWindow::propertiesAppliedOrCancelled()
     QCOMPARE(m_form->editor()->properties().timeLimit, apply ? 30 : 0);
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='Изменение свойств теста Свойства'")),
              apply ? 2 : 1);
+}
+
+void TestEditorWindow::tabMovesToTheNextAnswer()
+{
+    m_form->editor()->createTest(QStringLiteral("Опрос"), 3);
+    typeQuestion(QStringLiteral("Как часто?"), {QStringLiteral("Редко"), QStringLiteral("Часто")}, 0);
+    grid()->setFocus();
+    grid()->setCurrentCell(0, 1);
+    trigger("EditAnswerAction");
+    QLineEdit* line = nullptr;
+    for (QLineEdit* candidate : grid()->viewport()->findChildren<QLineEdit*>())
+        if (candidate->isVisible())
+            line = candidate;
+    QVERIFY(line);
+    line->setText(QStringLiteral("Иногда"));
+    QTest::keyClick(line, Qt::Key_Tab);
+    QTRY_COMPARE(grid()->currentRow(), 1);
+    QCOMPARE(m_form->editor()->rows()[0].text, QStringLiteral("Иногда"));
+    // The next option's text is open for typing.
+    QTRY_VERIFY([this] {
+        for (QLineEdit* candidate : grid()->viewport()->findChildren<QLineEdit*>())
+            if (candidate->isVisible() && candidate->text() == QStringLiteral("Часто"))
+                return true;
+        return false;
+    }());
 }
 
 QTEST_MAIN(TestEditorWindow)
