@@ -52,9 +52,9 @@ bool Windows::create()
 
     m_selectTask = new SelectTaskForm;
     m_test = new TestForm;
-    m_changePass = new ChangePassForm(m_selectTask);
     m_userManager = new UserManagerForm(m_admin);
     m_tasksManager = new TasksManagerForm(m_admin);
+    m_changePass = new ChangePassForm(m_selectTask);
     m_dataBasePath = new DataBasePathForm(m_admin);
     connectWindows();
     return true;

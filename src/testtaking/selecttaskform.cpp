@@ -208,14 +208,19 @@ void SelectTaskForm::describeSelected()
     const QString title = selected.first()->text();
     const TaskList::Description d = TaskList::describe(title);
     if (!d.found) {
-        // Deleted by an administrator while the list was on screen.
-        Messages::show(QStringLiteral("Указание"), TaskList::vanishedMessage(title), MessageIcon::Warning);
-        fillList();
+        reportVanished(title);
         return;
     }
     m_description->setHtml(d.html);
     m_testId = d.testId;
     m_description->verticalScrollBar()->setValue(0);
+}
+
+void SelectTaskForm::reportVanished(const QString& title)
+{
+    // Deleted by an administrator while the list was on screen.
+    Messages::show(QStringLiteral("Указание"), TaskList::vanishedMessage(title), MessageIcon::Warning);
+    fillList();
 }
 
 void SelectTaskForm::startTest()
@@ -229,8 +234,7 @@ void SelectTaskForm::startTest()
     const QString title = item->text();
     const TaskList::Description d = TaskList::describe(title);
     if (!d.found) {
-        Messages::show(QStringLiteral("Указание"), TaskList::vanishedMessage(title), MessageIcon::Warning);
-        fillList();
+        reportVanished(title);
         return;
     }
     m_testId = d.testId;

@@ -46,6 +46,7 @@ protected:
 private:
     QWidget* buildSideMenu();
     void resetLinks();
+    void reportVanished(const QString& title);
 
     QListWidget* m_list;
     QLabel* m_listLabel;

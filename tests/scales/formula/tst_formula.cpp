@@ -59,7 +59,10 @@ private Q_SLOTS:
     void messages();
 };
 
-void TestFormula::evaluates_data()
+namespace {
+
+/// The columns of every table of formulas and their outcome.
+void addOutcomeColumns()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<int>("code");
@@ -67,6 +70,13 @@ void TestFormula::evaluates_data()
     QTest::addColumn<bool>("logical");
     QTest::addColumn<long double>("value");
     QTest::addColumn<bool>("truth");
+}
+
+} // namespace
+
+void TestFormula::evaluates_data()
+{
+    addOutcomeColumns();
 
     addNumber("empty", QString(), 0);
     addNumber("blanks only", QStringLiteral("   "), 0);
@@ -243,12 +253,7 @@ void TestFormula::computesInExtendedPrecision()
 
 void TestFormula::deepNestingAndLongTexts_data()
 {
-    QTest::addColumn<QString>("formula");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<bool>("logical");
-    QTest::addColumn<long double>("value");
-    QTest::addColumn<bool>("truth");
+    addOutcomeColumns();
 
     const int depth = 10000;
     const QString open(depth, u'(');
