@@ -25,11 +25,11 @@ BenchData g_data;
 void BM_AnswerOneQuestion(benchmark::State& state)
 {
     Session session;
-    session.start(g_data.bigTestId, QStringLiteral("Большой тест"), g_data.userId);
+    session.start(g_data.bigTestId, QStringLiteral("Большой тест"), g_data.userId, QStringLiteral("bench"));
     for (auto _ : state) {
         if (!session.isRunning()) {
             state.PauseTiming();
-            session.start(g_data.bigTestId, QStringLiteral("Большой тест"), g_data.userId);
+            session.start(g_data.bigTestId, QStringLiteral("Большой тест"), g_data.userId, QStringLiteral("bench"));
             state.ResumeTiming();
         }
         session.toggle(0);

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -71,7 +72,9 @@ SelectTaskForm::SelectTaskForm(QWidget* parent) : QMainWindow(parent)
     m_list->setObjectName(QStringLiteral("TaskListBox"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SelectTaskForm::describeSelected);
-    connect(m_list, &QListWidget::itemActivated, this, &SelectTaskForm::startTest);
+    // A click or a double-click only selects and describes: a test starts from "Начать
+    // тестирование" alone, which Enter in the list stands for.
+    m_list->installEventFilter(this);
 
     auto* descriptionLabel = new QLabel(QStringLiteral("Описание:"), this);
     m_description = new DescriptionView(this);
@@ -196,6 +199,9 @@ void SelectTaskForm::fillList()
     const QStringList titles = TaskList::openTitles(currentUser().username);
     m_listLabel->setText(titles.isEmpty() ? QStringLiteral("Заданий нет.") : QStringLiteral("Ваши задания:"));
     m_list->addItems(titles);
+    // The item the keyboard stands on is the selected one, so that Enter acts on what is seen.
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
     m_statusPanel->setText(QStringLiteral("Всего заданий: ") + QString::number(m_list->count()));
     m_list->setFocus();
 }
@@ -239,13 +245,14 @@ void SelectTaskForm::startTest()
     }
     m_testId = d.testId;
 
-    if (m_testForm) {
-        m_testForm->setWindowTitle(windowTitle() + QStringLiteral(" - Тестирование - ") + title);
-        if (windowState() == Qt::WindowNoState)
-            m_testForm->setGeometry(geometry());
-        m_testForm->startTest(m_testId, title);
-    }
-    TaskList::start(title, currentUser().login);
+    if (!m_testForm)
+        return;
+    m_testForm->setWindowTitle(windowTitle() + QStringLiteral(" - Тестирование - ") + title);
+    if (windowState() == Qt::WindowNoState)
+        m_testForm->setGeometry(geometry());
+    m_testForm->startTest(m_testId, title);
+    // The test window starts the session; should that fail, this window comes back with
+    // the task still open.
     delete item;
     hide();
 }
@@ -283,6 +290,18 @@ void SelectTaskForm::endWork()
     }
     hide();
     Q_EMIT quitRequested();
+}
+
+bool SelectTaskForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            startTest();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void SelectTaskForm::closeEvent(QCloseEvent* event)

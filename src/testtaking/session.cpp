@@ -42,25 +42,13 @@ QString Session::noOptionsMessage()
     return QStringLiteral("Ошибка данных: у вопроса нет вариантов ответа! Сообщите администратору о данной проблеме.");
 }
 
-void Session::start(int testId, const QString& title, int userId)
+bool Session::start(int testId, const QString& title, int userId, const QString& login)
 {
-    Database& db = Database::instance();
     m_testId = testId;
     m_title = title;
     m_userId = userId;
-
-    const Query test = db.open(QStringLiteral("SELECT * FROM TESTS WHERE ID=:ID"), {{QStringLiteral("ID"), testId}});
-    m_testType = test.integer(QStringLiteral("TestType"));
-    const int held = qMax(0, test.integer(QStringLiteral("QuestionsCount")));
-    const int need = test.integer(QStringLiteral("NeedQuestions"));
-    // A session asks at most what the test holds; anything else would strand the user.
-    m_questionCount = (need >= 1 && need <= held) ? need : held;
-    m_timeLimitMs = qMax(0, test.integer(QStringLiteral("TimeLimit"))) * 60000;
-    m_randomQuestions = test.boolean(QStringLiteral("RandomQuestions"));
-    m_randomAnswers = test.boolean(QStringLiteral("RandomAnswers"));
-    m_multiAnswer = test.boolean(QStringLiteral("MultiAnswer"));
-
-    m_remainingMs = m_timeLimitMs;
+    m_state = State::Idle;
+    m_remainingMs = 0;
     m_counting = false;
     m_timedOut = false;
     m_position = 0;
@@ -68,34 +56,76 @@ void Session::start(int testId, const QString& title, int userId)
     m_right = 0;
     m_score = 0;
     m_skipped.clear();
+    m_withoutOptions.clear();
     m_rows.clear();
     m_questionText.clear();
+    m_countsText.clear();
     m_questionId = 0;
     m_sessionId = 0;
 
-    m_order = QuestionOrder::identity(held);
-    if (m_randomQuestions)
-        QuestionOrder::shuffle(m_order, QuestionOrder::questionPasses);
-
-    db.execute(QStringLiteral("INSERT INTO Attestation (User_ID, Test_ID, AttestationDate, StartTime, WindowsUsername, "
-                              "QuestionsCount, TimeLimit)\n"
-                              "VALUES (:User_ID, :Test_ID, :AttestationDate, :StartTime, :WindowsUsername, "
-                              ":QuestionsCount, :TimeLimit)"),
-               {{QStringLiteral("User_ID"), userId},
-                {QStringLiteral("Test_ID"), testId},
-                {QStringLiteral("AttestationDate"), Clock::currentDate()},
-                {QStringLiteral("StartTime"), Clock::currentTime()},
-                {QStringLiteral("WindowsUsername"), AccountName::current()},
-                {QStringLiteral("QuestionsCount"), m_questionCount},
-                {QStringLiteral("TimeLimit"), m_timeLimitMs / 60000}});
-    m_sessionId = db.open(QStringLiteral("SELECT max(ID) as ID FROM Attestation WHERE User_ID=:User_ID"),
-                          {{QStringLiteral("User_ID"), userId}})
-                      .integer(QStringLiteral("ID"));
+    try {
+        readTest();
+        openSession(login);
+    } catch (const DatabaseError& e) {
+        // Nothing was written: the assignment stays open and the user can try again.
+        showDatabaseError(e);
+        m_sessionId = 0;
+        return false;
+    }
 
     m_state = State::Presenting;
     presentNext();
     if (m_state == State::Presenting)
         m_countsText = QStringLiteral("Всего вопросов: ") + QString::number(m_questionCount);
+    return true;
+}
+
+void Session::readTest()
+{
+    const Query test = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE ID=:ID"),
+                                                 {{QStringLiteral("ID"), m_testId}});
+    m_testType = test.integer(QStringLiteral("TestType"));
+    const int held = qMax(0, test.integer(QStringLiteral("QuestionsCount")));
+    const int need = test.integer(QStringLiteral("NeedQuestions"));
+    // A session asks at most what the test holds; anything else would strand the user.
+    m_questionCount = (need >= 1 && need <= held) ? need : held;
+    // Minutes as stored may be far more than a 32-bit count of milliseconds holds.
+    m_timeLimitMs = qMax<qint64>(0, test.value(QStringLiteral("TimeLimit")).toLongLong()) * 60000;
+    m_randomQuestions = test.boolean(QStringLiteral("RandomQuestions"));
+    m_randomAnswers = test.boolean(QStringLiteral("RandomAnswers"));
+    m_multiAnswer = test.boolean(QStringLiteral("MultiAnswer"));
+    m_remainingMs = m_timeLimitMs;
+
+    m_order = QuestionOrder::identity(held);
+    if (m_randomQuestions)
+        QuestionOrder::shuffle(m_order, QuestionOrder::questionPasses);
+}
+
+void Session::openSession(const QString& login)
+{
+    // The session row, the used-up assignment and the start event land together: a start that
+    // fails half-way must neither use up the task nor leave a session nobody took.
+    Database& db = Database::instance();
+    Transaction transaction(db);
+    db.execute(QStringLiteral("INSERT INTO Attestation (User_ID, Test_ID, AttestationDate, StartTime, WindowsUsername, "
+                              "QuestionsCount, TimeLimit)\n"
+                              "VALUES (:User_ID, :Test_ID, :AttestationDate, :StartTime, :WindowsUsername, "
+                              ":QuestionsCount, :TimeLimit)"),
+               {{QStringLiteral("User_ID"), m_userId},
+                {QStringLiteral("Test_ID"), m_testId},
+                {QStringLiteral("AttestationDate"), Clock::currentDate()},
+                {QStringLiteral("StartTime"), Clock::currentTime()},
+                {QStringLiteral("WindowsUsername"), AccountName::current()},
+                {QStringLiteral("QuestionsCount"), m_questionCount},
+                {QStringLiteral("TimeLimit"), m_timeLimitMs / 60000}});
+    // This row's own ID: the same login may be starting another session at another workstation.
+    const int sessionId = db.lastInsertId();
+    db.execute(QStringLiteral("UPDATE Tasks SET Done=True WHERE User_ID=(SELECT ID FROM Users WHERE Login=:Login) "
+                              "AND Test_ID=(SELECT ID FROM Tests WHERE Title=:Title)"),
+               {{QStringLiteral("Login"), login}, {QStringLiteral("Title"), m_title}});
+    saveToLog(QStringLiteral("Начало тестирования по тесту ") + m_title);
+    transaction.commit();
+    m_sessionId = sessionId;
 }
 
 int Session::questionNum() const
@@ -152,6 +182,10 @@ bool Session::showQuestion()
         else if (m_testType == 2)
             row.key = QString::number(answers.integer(QStringLiteral("Score")));
     }
+    if (m_rows.isEmpty())
+        m_withoutOptions.insert(m_position);
+    else
+        m_withoutOptions.remove(m_position);
     m_shownAt = Clock::monotonicMs();
     Q_EMIT questionShown();
     return true;
@@ -175,6 +209,7 @@ bool Session::answer()
     if (m_state != State::Presenting)
         return false;
     const qint64 clickedAt = Clock::monotonicMs();
+    const QTime clickTime = Clock::currentTime();
     QStringList texts, numbers;
     bool allRightChecked = true, wrongChecked = false;
     int points = 0;
@@ -207,7 +242,7 @@ bool Session::answer()
         ++m_right;
     m_score += points;
     if (m_answered >= m_questionCount)
-        complete();
+        complete(clickTime);
     else
         presentNext();
     return true;
@@ -271,12 +306,21 @@ void Session::skip()
     if (m_state != State::Presenting)
         return;
     m_skipped.append(m_position);
-    if (m_rows.isEmpty() && m_skipped.size() == 1 && m_answered + 1 == m_questionCount) {
-        // The last question left offers nothing to choose: skipping would bring it back for ever.
+    if (onlyUnanswerableLeft()) {
+        // Nothing left offers anything to choose: skipping would bring the same questions back
+        // for ever.
         abandon(noOptionsMessage());
         return;
     }
     presentNext();
+}
+
+bool Session::onlyUnanswerableLeft() const
+{
+    if (m_skipped.size() + m_answered < m_questionCount)
+        return false; // some position has not been shown yet
+    return std::all_of(m_skipped.cbegin(), m_skipped.cend(),
+                       [this](int position) { return m_withoutOptions.contains(position); });
 }
 
 void Session::startCountdown()
@@ -295,58 +339,56 @@ void Session::tick()
     timeOut();
 }
 
-void Session::complete()
+void Session::complete(const QTime& endTime)
 {
-    m_counting = false;
-    Q_EMIT countdownStopped();
     m_countsText.clear();
     m_skipped.clear();
-    Messages::show(finishedCaption, completedMessage(), MessageIcon::Information);
-    closeAndFinish(EndReason::Completed);
+    end(EndReason::Completed, endTime, finishedCaption, completedMessage(), MessageIcon::Information);
 }
 
 void Session::timeOut()
 {
-    m_counting = false;
     m_timedOut = true;
-    Q_EMIT countdownStopped();
     m_skipped.clear();
-    Messages::show(finishedCaption, timedOutMessage(), MessageIcon::Information);
-    closeAndFinish(EndReason::TimedOut);
+    end(EndReason::TimedOut, Clock::currentTime(), finishedCaption, timedOutMessage(), MessageIcon::Information);
 }
 
 void Session::abandon(const QString& message)
 {
     // Nothing can be asked at this position: end with what was answered rather than leave the
     // user in front of a window that cannot be closed.
-    m_counting = false;
-    Q_EMIT countdownStopped();
     m_rows.clear();
     m_questionText.clear();
-    Messages::show(QStringLiteral("Ошибка"), message, MessageIcon::Error);
-    closeAndFinish(EndReason::DataError);
+    end(EndReason::DataError, Clock::currentTime(), QStringLiteral("Ошибка"), message, MessageIcon::Error);
 }
 
-void Session::closeAndFinish(EndReason reason)
+void Session::end(EndReason reason, const QTime& endTime, const QString& caption, const QString& message,
+                  MessageIcon icon)
 {
     m_state = State::Ended;
+    m_counting = false;
+    Q_EMIT countdownStopped();
+    // The user sees the final state behind the message.
+    Q_EMIT ending(reason);
+
+    // Closed before the message, so that a program ended while it is on screen leaves no open
+    // session; the end time is that of the last answer or of the time-out.
     Database& db = Database::instance();
     try {
+        Transaction transaction(db);
         db.execute(QStringLiteral("UPDATE Attestation SET EndTime=:EndTime, AnsweredQuestions=:AnsweredQuestions, "
                                   "RightAnswers=:RightAnswers, Score=:Score WHERE ID=:ID"),
-                   {{QStringLiteral("EndTime"), Clock::currentTime()},
+                   {{QStringLiteral("EndTime"), endTime},
                     {QStringLiteral("AnsweredQuestions"), m_answered},
                     {QStringLiteral("RightAnswers"), m_testType == 1 ? m_right : 0},
                     {QStringLiteral("Score"), m_testType == 2 ? m_score : 0},
                     {QStringLiteral("ID"), m_sessionId}});
-    } catch (const DatabaseError& e) {
-        showDatabaseError(e);
-    }
-    try {
         saveToLog(QStringLiteral("Завершение аттестации по тесту ") + m_title);
+        transaction.commit();
     } catch (const DatabaseError& e) {
         showDatabaseError(e);
     }
+    Messages::show(caption, message, icon);
     Q_EMIT ended(reason);
 }
 
@@ -377,7 +419,7 @@ QString Session::timeLabel() const
         return QStringLiteral("Время истекло.");
     if (m_timeLimitMs == 0)
         return QStringLiteral("Без ограничений по времени");
-    const int minutes = m_remainingMs / 60000;
+    const qint64 minutes = m_remainingMs / 60000;
     if (minutes > 0)
         return QStringLiteral("Осталось ") + QString::number(minutes) + QStringLiteral(" мин.");
     return QStringLiteral("Осталось ") + QString::number(m_remainingMs / 1000) + QStringLiteral(" сек.");

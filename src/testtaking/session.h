@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/system/messages.h"
+
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTime>
 
@@ -28,9 +31,12 @@ public:
 
     explicit Session(QObject* parent = nullptr);
 
-    /// Set-up: reads the test, draws the question order, inserts the session row and presents
-    /// the first question. userId is the session's owner.
-    void start(int testId, const QString& title, int userId);
+    /// Starts a task: reads the test and draws the question order, then in one transaction
+    /// inserts the session row, marks the user's open assignments of the test done and logs the
+    /// start; then presents the first question. userId owns the session, login is the login as
+    /// typed. False when any of it failed: the engine's message was shown, nothing was written
+    /// and the task stays open.
+    bool start(int testId, const QString& title, int userId, const QString& login);
 
     /// Called once the waiting panel is gone: a limited session's countdown begins.
     void startCountdown();
@@ -59,8 +65,8 @@ public:
     int scoreTotal() const { return m_score; }
     int position() const { return m_position; }
     int skippedCount() const { return int(m_skipped.size()); }
-    int remainingMs() const { return m_remainingMs; }
-    int timeLimitMs() const { return m_timeLimitMs; }
+    qint64 remainingMs() const { return m_remainingMs; }
+    qint64 timeLimitMs() const { return m_timeLimitMs; }
     /// Questions.Num at each position, in the order they are asked.
     const QList<int>& order() const { return m_order; }
     int questionNum() const;
@@ -81,19 +87,29 @@ public:
 Q_SIGNALS:
     void questionShown();
     void countdownStopped();
-    /// The session row is closed and the end logged: the task window takes over.
+    /// The session has ended and its row is closed: the screen shows the final state before
+    /// the closing message is shown.
+    void ending(Session::EndReason reason);
+    /// The closing message was dismissed: the task window takes over.
     void ended(Session::EndReason reason);
 
 private:
+    void readTest();
+    void openSession(const QString& login);
     void presentNext();
     bool showQuestion();
     bool record(const QString& chosenTexts, const QString& chosenNumbers, bool right, int points, const QTime& time);
-    void complete();
+    /// True when every position still to be answered has been shown and offers no option.
+    bool onlyUnanswerableLeft() const;
+    void complete(const QTime& endTime);
     void timeOut();
     /// Ends the session with what was answered after a data error that nobody at this
     /// workstation can mend.
     void abandon(const QString& message);
-    void closeAndFinish(EndReason reason);
+    /// Closes the session row at endTime and logs the end, shows the closing message and hands
+    /// the screen back.
+    void end(EndReason reason, const QTime& endTime, const QString& caption, const QString& message,
+             MessageIcon icon);
 
     State m_state = State::Idle;
     int m_testId = 0;
@@ -102,8 +118,8 @@ private:
     int m_sessionId = 0;
     int m_testType = 0;
     int m_questionCount = 0; // M
-    int m_timeLimitMs = 0;
-    int m_remainingMs = 0;
+    qint64 m_timeLimitMs = 0;
+    qint64 m_remainingMs = 0;
     bool m_randomQuestions = false;
     bool m_randomAnswers = false;
     bool m_multiAnswer = false;
@@ -115,6 +131,7 @@ private:
     int m_right = 0;
     int m_score = 0;
     QList<int> m_skipped;
+    QSet<int> m_withoutOptions; // positions shown without any option
     qint64 m_shownAt = 0;
     int m_questionId = 0;
     QString m_questionText;

@@ -1,5 +1,4 @@
 #include "testtaking/tasklist.h"
-#include "foundation/eventlog.h"
 #include "foundation/testdescription.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
@@ -22,15 +21,6 @@ TaskList::Description TaskList::describe(const QString& title)
 {
     const TestDescription t = describeTest(title);
     return {t.found, t.testId, t.html};
-}
-
-void TaskList::start(const QString& title, const QString& login)
-{
-    Database::instance().execute(
-        QStringLiteral("UPDATE Tasks SET Done=True WHERE User_ID=(SELECT ID FROM Users WHERE Login=:Login) "
-                       "AND Test_ID=(SELECT ID FROM Tests WHERE Title=:Title)"),
-        {{QStringLiteral("Login"), login}, {QStringLiteral("Title"), title}});
-    saveToLog(QStringLiteral("Начало тестирования по тесту ") + title);
 }
 
 QString TaskList::noSelectionMessage()

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-/// The ordinary user's open tasks: listing, describing and starting them.
+/// The ordinary user's open tasks: listing and describing them (a session starts them).
 namespace TaskList {
 
 /// Titles of the tests the user holds an open assignment of, once each, in alphabetical order.
@@ -18,9 +18,6 @@ struct Description
 
 /// The description shown for a listed test (simple HTML).
 Description describe(const QString& title);
-
-/// Marks every open assignment of the test to the user done and logs the start.
-void start(const QString& title, const QString& login);
 
 QString noSelectionMessage();
 QString vanishedMessage(const QString& title);

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -59,20 +61,30 @@ TestForm::TestForm(QWidget* parent) : QMainWindow(parent)
     bold.setBold(true);
     m_positionLabel->setFont(bold);
 
-    auto* questionFrame = new QFrame(this);
-    questionFrame->setFrameShape(QFrame::StyledPanel);
-    questionFrame->setStyleSheet(QStringLiteral("QFrame { background: white; border: 1px solid #9bb4d1; border-radius: 6px; }"));
-    m_questionLabel = new QLabel(questionFrame);
+    // A long question scrolls inside its frame; the frame never takes the room of the options.
+    m_questionFrame = new QFrame(this);
+    m_questionFrame->setObjectName(QStringLiteral("QuestionFrame"));
+    m_questionFrame->setStyleSheet(
+        QStringLiteral("#QuestionFrame { background: white; border: 1px solid #9bb4d1; border-radius: 6px; }"));
+    m_questionLabel = new QLabel;
     m_questionLabel->setObjectName(QStringLiteral("QuestionLabel"));
     m_questionLabel->setAlignment(Qt::AlignCenter);
     m_questionLabel->setWordWrap(true);
     m_questionLabel->setTextFormat(Qt::PlainText);
-    m_questionLabel->setStyleSheet(QStringLiteral("border: none;"));
+    m_questionLabel->setStyleSheet(QStringLiteral("background: white;"));
     QFont questionFont(QStringLiteral("Arial"));
     questionFont.setPixelSize(13);
     m_questionLabel->setFont(questionFont);
-    auto* frameLayout = new QVBoxLayout(questionFrame);
-    frameLayout->addWidget(m_questionLabel);
+    m_questionArea = new QScrollArea(m_questionFrame);
+    m_questionArea->setObjectName(QStringLiteral("QuestionArea"));
+    m_questionArea->setFrameShape(QFrame::NoFrame);
+    m_questionArea->setWidgetResizable(true);
+    m_questionArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_questionArea->setWidget(m_questionLabel);
+    m_questionArea->viewport()->setStyleSheet(QStringLiteral("background: white;"));
+    auto* frameLayout = new QVBoxLayout(m_questionFrame);
+    frameLayout->setContentsMargins(6, 6, 6, 6);
+    frameLayout->addWidget(m_questionArea);
 
     m_grid = new QTableWidget(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
@@ -91,6 +103,10 @@ TestForm::TestForm(QWidget* parent) : QMainWindow(parent)
     // No selection colour over the light green of ticked rows; the focus frame marks the row.
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setWordWrap(true);
+    // An option taller than the list must still be reachable, its check box included.
+    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() + 3 * 21 + 2 * m_grid->frameWidth());
     m_grid->setItemDelegateForColumn(0, new CentredCheckDelegate(m_grid));
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int column) {
@@ -143,7 +159,7 @@ TestForm::TestForm(QWidget* parent) : QMainWindow(parent)
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(m_positionLabel);
-    layout->addWidget(questionFrame);
+    layout->addWidget(m_questionFrame);
     layout->addWidget(m_grid, 1);
     layout->addLayout(progressRow);
     layout->addLayout(infoRow);
@@ -173,8 +189,10 @@ TestForm::TestForm(QWidget* parent) : QMainWindow(parent)
 
     connect(&m_session, &Session::questionShown, this, &TestForm::showQuestion);
     connect(&m_session, &Session::countdownStopped, m_countdown, &QTimer::stop);
-    connect(&m_session, &Session::ended, this, &TestForm::onEnded);
+    connect(&m_session, &Session::ending, this, &TestForm::onEnding);
+    connect(&m_session, &Session::ended, this, &TestForm::finish);
 
+    setMinimumSize(560, 420);
     resize(800, 600);
 }
 
@@ -225,7 +243,12 @@ void TestForm::setUp()
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
     m_skippedLabel->clear();
-    m_session.start(m_testId, m_title, currentUser().id);
+    if (!m_session.start(m_testId, m_title, currentUser().id, currentUser().login)) {
+        // Nothing was started: the task is still open in the task window.
+        m_waitingPanel->hide();
+        finish();
+        return;
+    }
     if (!m_session.isRunning())
         return; // ended already (nothing to ask); the task window is back
     m_progress->setRange(0, qMax(1, m_session.questionCount()));
@@ -251,6 +274,8 @@ void TestForm::showQuestion()
 {
     m_positionLabel->setText(m_session.positionLabel());
     m_questionLabel->setText(m_session.questionText());
+    fitQuestionArea();
+    m_questionArea->verticalScrollBar()->setValue(0);
     const QList<AnswerRow>& rows = m_session.rows();
     m_grid->clearContents();
     m_grid->setRowCount(qMax(1, int(rows.size()))); // one empty row for a question without options
@@ -308,14 +333,14 @@ void TestForm::skip()
     m_session.skip();
 }
 
-void TestForm::onEnded()
+void TestForm::onEnding(Session::EndReason reason)
 {
     m_countdown->stop();
-    m_progress->setValue(m_progress->maximum());
+    if (reason == Session::EndReason::Completed)
+        m_progress->setValue(m_progress->maximum());
     m_statusCounts->setText(m_session.countsText());
     m_skippedLabel->clear();
     m_timeLabel->setText(m_session.timeLabel());
-    finish();
 }
 
 void TestForm::finish()
@@ -345,8 +370,23 @@ void TestForm::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     m_waitingPanel->setGeometry(rect());
     m_statusCounts->setFixedWidth(width() / 2);
+    fitQuestionArea();
     if (m_grid->rowCount() > 0)
         m_grid->resizeRowsToContents();
+}
+
+void TestForm::fitQuestionArea()
+{
+    // As tall as the text needs, but at most two fifths of the window: the rest is for the options.
+    const QMargins margins = m_questionFrame->layout()->contentsMargins();
+    const int frame = margins.top() + margins.bottom();
+    const int lineHeight = m_questionLabel->fontMetrics().lineSpacing();
+    const int cap = qMax(2 * lineHeight, centralWidget()->height() * 2 / 5 - frame);
+    const int width = m_questionArea->width();
+    int needed = m_questionLabel->heightForWidth(width);
+    if (needed > cap) // the scroll bar takes its width from the text
+        needed = m_questionLabel->heightForWidth(width - m_questionArea->verticalScrollBar()->sizeHint().width());
+    m_questionFrame->setFixedHeight(qBound(lineHeight, needed, cap) + frame);
 }
 
 bool TestForm::eventFilter(QObject* watched, QEvent* event)

@@ -6,7 +6,9 @@
 
 class QLabel;
 class QProgressBar;
+class QFrame;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 class QTimer;
 
@@ -44,9 +46,10 @@ private:
     void setUp();
     void endWaiting();
     void showQuestion();
+    void fitQuestionArea();
     void refreshChecks();
     void refreshCounters();
-    void onEnded();
+    void onEnding(Session::EndReason reason);
     QWidget* buildWaitingPanel();
 
     Session m_session;
@@ -57,6 +60,8 @@ private:
 
     QWidget* m_waitingPanel;
     QLabel* m_positionLabel;
+    QFrame* m_questionFrame;
+    QScrollArea* m_questionArea;
     QLabel* m_questionLabel;
     QTableWidget* m_grid;
     QProgressBar* m_progress;

@@ -14,6 +14,8 @@ MessageAnswer FakeMessages::show(const QString& caption, const QString& text, Me
                                  MessageButtons buttons)
 {
     shown.append({caption, text, icon, buttons});
+    if (whileShown)
+        whileShown(shown.last());
     if (buttons == MessageButtons::Ok)
         return MessageAnswer::Ok;
     return answers.isEmpty() ? MessageAnswer::Yes : answers.takeFirst();

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 /// Records every message box instead of showing it; answers YesNo questions from a script
 /// (Yes when the script is empty). Installs itself for its lifetime.
 class FakeMessages : public MessageService
@@ -30,6 +32,8 @@ public:
 
     QList<Shown> shown;
     QList<MessageAnswer> answers;
+    /// Runs while a box is "on screen", before it is answered.
+    std::function<void(const Shown&)> whileShown;
 
     QStringList texts() const;
     const Shown& last() const { return shown.last(); }

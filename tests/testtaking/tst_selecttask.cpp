@@ -1,12 +1,15 @@
 // The ordinary user's task list: what is listed and described, and starting a task.
 #include "access/currentuser.h"
 #include "platform/database/database.h"
+#include "support/databaselock.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
 #include "testtaking/selecttaskform.h"
 #include "testtaking/tasklist.h"
 #include "testtaking/testform.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -24,11 +27,12 @@ private Q_SLOTS:
     void listsEachOpenTestOnceInAlphabeticalOrder();
     void description_data();
     void description();
-    void startingClosesEveryOpenAssignmentOfTheTest();
     void windowWithoutTasks();
     void windowStartsASelectedTask();
     void startWithoutSelectionWarns();
     void vanishedTestIsReported();
+    void keyboardAndMouseOnTheList();
+    void failedStartBringsTheTaskWindowBack();
     void menuActions();
 
 private:
@@ -114,20 +118,6 @@ void TestSelectTask::description()
     QVERIFY(!TaskList::describe(QStringLiteral("Нет такого")).found);
 }
 
-void TestSelectTask::startingClosesEveryOpenAssignmentOfTheTest()
-{
-    TaskList::start(QStringLiteral("Охрана труда"), currentUser().login);
-    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE Test_ID=%1 AND User_ID=%2 AND Done=True")
-                                     .arg(m_safety).arg(m_user)),
-             2);
-    // Other users' assignments of the same test stay open.
-    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE User_ID=%1 AND Done=False").arg(m_other)), 1);
-    const Query log = Database::instance().open(QStringLiteral("SELECT * FROM Log"));
-    QCOMPARE(log.recordCount(), 1);
-    QCOMPARE(log.text(QStringLiteral("Event")), QStringLiteral("Начало тестирования по тесту Охрана труда"));
-    QCOMPARE(log.text(QStringLiteral("Login")), QStringLiteral("IVANOV"));
-}
-
 void TestSelectTask::windowWithoutTasks()
 {
     setCurrentUser({m_other + 100, QStringLiteral("Новичок"), QStringLiteral("new"), QStringLiteral("U")});
@@ -161,7 +151,9 @@ void TestSelectTask::windowStartsASelectedTask()
     QCOMPARE(m_test->testId(), m_safety);
     QCOMPARE(m_test->windowTitle(), QStringLiteral("Вескора - Иванов Иван - Тестирование - Охрана труда"));
     QCOMPARE(m_test->geometry(), m_form->geometry());
-    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE User_ID=%1 AND Done=False").arg(m_user)), 1);
+    // The test window's set-up starts the session, which uses up both assignments.
+    QTRY_COMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE User_ID=%1 AND Done=False").arg(m_user)), 1);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='Начало тестирования по тесту Охрана труда'")), 1);
 
     // The test window hands the screen back; the started test is gone from the list.
     m_test->finish();
@@ -176,6 +168,7 @@ void TestSelectTask::startWithoutSelectionWarns()
 {
     FakeMessages messages;
     m_form->show();
+    list()->clearSelection();
     m_form->startTest();
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.last().caption, QStringLiteral("Указание"));
@@ -190,13 +183,89 @@ void TestSelectTask::vanishedTestIsReported()
 {
     FakeMessages messages;
     m_form->show();
-    Database::instance().execute(QStringLiteral("DELETE FROM Tests WHERE ID=:ID"), {{QStringLiteral("ID"), m_office}});
-    select(QStringLiteral("Офисные программы"));
+    Database::instance().execute(QStringLiteral("DELETE FROM Tests WHERE ID=:ID"), {{QStringLiteral("ID"), m_safety}});
+    select(QStringLiteral("Охрана труда"));
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.last().caption, QStringLiteral("Указание"));
-    QVERIFY(messages.last().text.contains(QStringLiteral("Офисные программы")));
+    QVERIFY(messages.last().text.contains(QStringLiteral("Охрана труда")));
     QCOMPARE(list()->count(), 1); // refreshed without it
     QVERIFY(!m_test->isVisible());
+}
+
+void TestSelectTask::keyboardAndMouseOnTheList()
+{
+    FakeMessages messages;
+    m_test->setWaitingPause(0);
+    m_form->prepareForUser(currentUser().username);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // The first task is selected and described at once: Enter acts on what is seen.
+    QCOMPARE(list()->selectedItems().size(), 1);
+    QCOMPARE(list()->currentItem(), list()->selectedItems().first());
+    QCOMPARE(list()->currentItem()->text(), QStringLiteral("Офисные программы"));
+    QCOMPARE(m_form->selectedTestId(), m_office);
+    QVERIFY(m_form->findChild<QTextBrowser*>(QStringLiteral("DescriptionView"))->toPlainText().contains(
+        QStringLiteral("Вид теста: Опрос")));
+
+    // Keys move the selection with the current item.
+    QTest::keyClick(list(), Qt::Key_End);
+    QCOMPARE(list()->selectedItems().value(0)->text(), QStringLiteral("Охрана труда"));
+    QCOMPARE(m_form->selectedTestId(), m_safety);
+
+    // A double-click reads the description; it starts nothing.
+    QListWidgetItem* office = list()->item(0);
+    const QPoint centre = list()->visualItemRect(office).center();
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(list()->selectedItems().value(0)->text(), QStringLiteral("Офисные программы"));
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!m_test->isVisible());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE Done=True")), 1); // the fixture's own
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), 0);
+
+    // Enter stands for "Начать тестирование".
+    QTest::keyClick(list(), Qt::Key_Return);
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(m_test->isVisible());
+    QCOMPARE(m_test->testId(), m_office);
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void TestSelectTask::failedStartBringsTheTaskWindowBack()
+{
+    // Another workstation holds the database past our wait: the start writes nothing, the test
+    // window goes away and the task is still there to start again.
+    FakeMessages messages;
+    m_test->setWaitingPause(0);
+    m_form->prepareForUser(currentUser().username);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    select(QStringLiteral("Охрана труда"));
+    {
+        DatabaseLock lock(m_db->path());
+        m_form->startTest();
+        QVERIFY(m_test->isVisible());
+        QTRY_VERIFY(m_form->isVisible());
+        QVERIFY(!m_test->isVisible());
+    }
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.last().icon, MessageIcon::Error);
+    QVERIFY(messages.last().text.contains(QStringLiteral("locked")));
+    QVERIFY(!m_test->session()->isRunning());
+    QVERIFY(!m_test->isWaiting());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Attestation")), 0);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE User_ID=%1 AND Done=False").arg(m_user)), 3);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), 0);
+    QVERIFY(!list()->findItems(QStringLiteral("Охрана труда"), Qt::MatchExactly).isEmpty());
+
+    // The test window can be closed (it is not stuck on its waiting panel), and the task starts
+    // once the lock is gone.
+    QCloseEvent close;
+    QApplication::sendEvent(m_test.get(), &close);
+    QVERIFY(close.isAccepted());
+    select(QStringLiteral("Охрана труда"));
+    m_form->startTest();
+    QTRY_COMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Attestation")), 1);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE User_ID=%1 AND Done=False").arg(m_user)), 1);
 }
 
 void TestSelectTask::menuActions()

@@ -40,6 +40,16 @@ private Q_SLOTS:
     void completionOfAScoredTest();
     void missingQuestionEndsTheSessionWithWhatWasAnswered();
     void lastQuestionWithoutOptionsEndsTheSession();
+    void questionsWithoutOptionsEndTheSessionOnceNothingElseIsLeft();
+    void startWritesTheSessionTheTaskAndTheEventTogether();
+    void failedStart_data();
+    void failedStart();
+    void sessionKeepsItsOwnRowWhenAnotherStartsAtOnce();
+    void twoSessionsOfOneUserRecordIntoTheirOwnRows();
+    void randomOrderRecordsPositionAndQuestionNumber();
+    void sessionRowIsClosedBeforeTheClosingMessage_data();
+    void sessionRowIsClosedBeforeTheClosingMessage();
+    void largeTimeLimitDoesNotOverflow();
     void accountName_data();
     void accountName();
 
@@ -48,7 +58,7 @@ private:
     {
         m_session = std::make_unique<Session>();
         m_ended = std::make_unique<QSignalSpy>(m_session.get(), &Session::ended);
-        m_session->start(testId, title, m_user);
+        m_session->start(testId, title, m_user, QStringLiteral("Ivanov"));
         return m_session->sessionId();
     }
     /// Checks the rows whose option Num is listed and answers.
@@ -502,8 +512,10 @@ void TestSession::completionOfAScoredTest()
     QVERIFY(!a.value(QStringLiteral("RightAnswers")).isNull());
     QCOMPARE(a.integer(QStringLiteral("AnsweredQuestions")), 4);
     QCOMPARE(a.text(QStringLiteral("EndTime")), QStringLiteral("10:00:05"));
-    const Query log = Database::instance().open(QStringLiteral("SELECT * FROM Log"));
-    QCOMPARE(log.recordCount(), 1);
+    Query log = Database::instance().open(QStringLiteral("SELECT * FROM Log ORDER BY rowid"));
+    QCOMPARE(log.recordCount(), 2);
+    QCOMPARE(log.text(QStringLiteral("Event")), QStringLiteral("Начало тестирования по тесту Баллы"));
+    log.next();
     QCOMPARE(log.text(QStringLiteral("Event")), QStringLiteral("Завершение аттестации по тесту Баллы"));
     QCOMPARE(log.text(QStringLiteral("Login")), QStringLiteral("Ivanov"));
 }
@@ -551,6 +563,226 @@ void TestSession::lastQuestionWithoutOptionsEndsTheSession()
     QCOMPARE(m_messages->last().text, Session::noOptionsMessage());
     QCOMPARE(attestation().integer(QStringLiteral("AnsweredQuestions")), 1);
     QVERIFY(!attestation().text(QStringLiteral("EndTime")).isEmpty());
+}
+
+void TestSession::questionsWithoutOptionsEndTheSessionOnceNothingElseIsLeft()
+{
+    // Two questions without options around an ordinary one: skipping used to bring the two back
+    // in turn for ever.
+    const int test = m_db->addTest(QStringLiteral("Импорт"), 1, {}, 0, 3);
+    m_db->addQuestion(test, 1, QStringLiteral("Пустой первый"), {});
+    m_db->addQuestion(test, 2, QStringLiteral("Обычный"), {{QStringLiteral("а"), true}});
+    m_db->addQuestion(test, 3, QStringLiteral("Пустой третий"), {});
+    start(test, QStringLiteral("Импорт"));
+    m_session->skip(); // two questions not shown yet may have options
+    QVERIFY(m_session->isRunning());
+    QVERIFY(answerNums({1}));
+    QCOMPARE(m_session->position(), 3);
+    QVERIFY(m_messages->shown.isEmpty());
+    m_session->skip(); // what is left, positions 1 and 3, offers nothing to choose
+    QVERIFY(!m_session->isRunning());
+    QCOMPARE(m_ended->size(), 1);
+    QCOMPARE(m_ended->at(0).at(0).value<Session::EndReason>(), Session::EndReason::DataError);
+    QCOMPARE(m_messages->texts(), QStringList{Session::noOptionsMessage()});
+    const Query a = attestation();
+    QCOMPARE(a.integer(QStringLiteral("AnsweredQuestions")), 1);
+    QCOMPARE(a.text(QStringLiteral("EndTime")), QStringLiteral("10:00:00"));
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='Завершение аттестации по тесту Импорт'")), 1);
+}
+
+void TestSession::startWritesTheSessionTheTaskAndTheEventTogether()
+{
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Охрана труда"), 1, 2, {{QStringLiteral("а"), true}});
+    const int other = m_db->addUser(QStringLiteral("Петрова Мария"), QStringLiteral("petrova"), QStringLiteral("1"));
+    m_db->addTask(m_user, test);
+    m_db->addTask(m_user, test); // assigned twice: both are used up
+    m_db->addTask(other, test);
+    m_session = std::make_unique<Session>();
+    QVERIFY(m_session->start(test, QStringLiteral("Охрана труда"), m_user, QStringLiteral("IVANOV")));
+    QVERIFY(m_session->isRunning());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE User_ID=%1 AND Done=True").arg(m_user)), 2);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE User_ID=%1 AND Done=False").arg(other)), 1);
+    const Query log = Database::instance().open(QStringLiteral("SELECT * FROM Log"));
+    QCOMPARE(log.recordCount(), 1);
+    QCOMPARE(log.text(QStringLiteral("Event")), QStringLiteral("Начало тестирования по тесту Охрана труда"));
+    QCOMPARE(log.text(QStringLiteral("Login")), QStringLiteral("Ivanov")); // the current user's login as typed
+    QCOMPARE(attestation().integer(QStringLiteral("ID")), m_session->sessionId());
+}
+
+void TestSession::failedStart_data()
+{
+    // Each statement of the start fails in turn; none of the others may stay behind.
+    QTest::addColumn<QString>("trigger");
+    QTest::addRow("session row") << "BEFORE INSERT ON Attestation";
+    QTest::addRow("assignment") << "BEFORE UPDATE ON Tasks";
+    QTest::addRow("start event") << "BEFORE INSERT ON Log";
+}
+
+void TestSession::failedStart()
+{
+    QFETCH(QString, trigger);
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Сбой"), 1, 2, {{QStringLiteral("а"), true}});
+    m_db->addTask(m_user, test);
+    Database::instance().execute(
+        QStringLiteral("CREATE TRIGGER Fault %1 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END").arg(trigger));
+
+    m_session = std::make_unique<Session>();
+    QSignalSpy ended(m_session.get(), &Session::ended);
+    QVERIFY(!m_session->start(test, QStringLiteral("Сбой"), m_user, QStringLiteral("ivanov")));
+    QVERIFY(!m_session->isRunning());
+    QCOMPARE(ended.size(), 0);
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->last().icon, MessageIcon::Error);
+    QVERIFY(m_messages->last().text.contains(QStringLiteral("disk I/O error")));
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Attestation")), 0);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE Done=False")), 1);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), 0);
+
+    // Once the fault is gone the same task starts normally.
+    Database::instance().execute(QStringLiteral("DROP TRIGGER Fault"));
+    QVERIFY(m_session->start(test, QStringLiteral("Сбой"), m_user, QStringLiteral("ivanov")));
+    QVERIFY(m_session->isRunning());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE Done=False")), 0);
+}
+
+void TestSession::sessionKeepsItsOwnRowWhenAnotherStartsAtOnce()
+{
+    // The same login starts a session at another workstation right after ours is inserted: a
+    // trigger stands in for that workstation's row.
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Двое"), 1, 2, {{QStringLiteral("а"), true}});
+    Database::instance().execute(QStringLiteral(
+        "CREATE TRIGGER Elsewhere AFTER INSERT ON Attestation WHEN NEW.WindowsUsername<>'elsewhere' BEGIN "
+        "INSERT INTO Attestation (User_ID, Test_ID, WindowsUsername, QuestionsCount) "
+        "VALUES (NEW.User_ID, NEW.Test_ID, 'elsewhere', 2); END"));
+    start(test);
+    QVERIFY(answerNums({1}));
+    QVERIFY(answerNums({1}));
+    const Query ours = Database::instance().open(
+        QStringLiteral("SELECT * FROM Attestation WHERE WindowsUsername<>'elsewhere'"));
+    QCOMPARE(m_session->sessionId(), ours.integer(QStringLiteral("ID")));
+    QCOMPARE(ours.integer(QStringLiteral("AnsweredQuestions")), 2);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Protocol WHERE Attestation_ID=%1").arg(m_session->sessionId())), 2);
+    const Query theirs = Database::instance().open(
+        QStringLiteral("SELECT * FROM Attestation WHERE WindowsUsername='elsewhere'"));
+    QVERIFY(theirs.value(QStringLiteral("EndTime")).isNull());
+    QVERIFY(theirs.value(QStringLiteral("AnsweredQuestions")).isNull());
+}
+
+void TestSession::twoSessionsOfOneUserRecordIntoTheirOwnRows()
+{
+    const int first = m_db->addTestWithQuestions(QStringLiteral("Первый"), 2, 2, {{QStringLiteral("а"), false, 4}});
+    const int second = m_db->addTestWithQuestions(QStringLiteral("Второй"), 2, 2, {{QStringLiteral("а"), false, 7}});
+    Session a, b;
+    QVERIFY(a.start(first, QStringLiteral("Первый"), m_user, QStringLiteral("ivanov")));
+    QVERIFY(b.start(second, QStringLiteral("Второй"), m_user, QStringLiteral("ivanov")));
+    QVERIFY(a.sessionId() != b.sessionId());
+    for (Session* s : {&a, &b, &a, &b}) {
+        s->toggle(0);
+        QVERIFY(s->answer());
+    }
+    QVERIFY(!a.isRunning() && !b.isRunning());
+    for (const auto& [session, points] : {std::pair{&a, 8}, std::pair{&b, 14}}) {
+        const Query row = Database::instance().open(QStringLiteral("SELECT * FROM Attestation WHERE ID=:ID"),
+                                                    {{QStringLiteral("ID"), session->sessionId()}});
+        QCOMPARE(row.integer(QStringLiteral("Score")), points);
+        QCOMPARE(row.integer(QStringLiteral("AnsweredQuestions")), 2);
+        QCOMPARE(Database::instance()
+                     .open(QStringLiteral("SELECT sum(Score) AS S FROM Protocol WHERE Attestation_ID=:ID"),
+                           {{QStringLiteral("ID"), session->sessionId()}})
+                     .integer(QStringLiteral("S")),
+                 points);
+    }
+}
+
+void TestSession::randomOrderRecordsPositionAndQuestionNumber()
+{
+    // Protocol.Num is the position asked, Statistic.Question_Num the question's number in the test.
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Вразброс"), 1, 6, {{QStringLiteral("а"), true}});
+    TestDatabase::setTest(test, {{QStringLiteral("RandomQuestions"), true}});
+    start(test);
+    const QList<int> order = m_session->order();
+    QVERIFY2(order != QuestionOrder::identity(6), "the seeded shuffle should move the questions");
+    m_session->skip(); // position 1 is answered last
+    while (m_session->isRunning())
+        QVERIFY(answerNums({1}));
+
+    Query p = Database::instance().open(QStringLiteral("SELECT Num, Question FROM Protocol ORDER BY rowid"));
+    Query s = Database::instance().open(QStringLiteral("SELECT Question_Num FROM Statistic ORDER BY rowid"));
+    const QList<int> positions{2, 3, 4, 5, 6, 1};
+    QCOMPARE(p.recordCount(), 6);
+    for (int position : positions) {
+        QCOMPARE(p.integer(QStringLiteral("Num")), position);
+        QCOMPARE(p.text(QStringLiteral("Question")), QStringLiteral("Вопрос %1").arg(order.at(position - 1)));
+        QCOMPARE(s.integer(QStringLiteral("Question_Num")), order.at(position - 1));
+        p.next();
+        s.next();
+    }
+}
+
+void TestSession::sessionRowIsClosedBeforeTheClosingMessage_data()
+{
+    QTest::addColumn<bool>("timeOut");
+    QTest::addColumn<QString>("endTime");
+    QTest::addRow("last answer") << false << "10:00:20";
+    QTest::addRow("time-out") << true << "10:01:00";
+}
+
+void TestSession::sessionRowIsClosedBeforeTheClosingMessage()
+{
+    QFETCH(bool, timeOut);
+    QFETCH(QString, endTime);
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Конец"), 1, 2, {{QStringLiteral("а"), true}});
+    TestDatabase::setTest(test, {{QStringLiteral("TimeLimit"), 1}});
+    start(test, QStringLiteral("Конец"));
+    m_session->startCountdown();
+    QSignalSpy ending(m_session.get(), &Session::ending);
+
+    // While the box is up the program may be ended: everything must already be written, and the
+    // screen must already show the end.
+    QString rowEndTime;
+    int events = -1, endingSignals = -1, endedSignals = -1;
+    m_messages->whileShown = [&](const FakeMessages::Shown&) {
+        rowEndTime = attestation().text(QStringLiteral("EndTime"));
+        events = TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='Завершение аттестации по тесту Конец'"));
+        endingSignals = int(ending.size());
+        endedSignals = int(m_ended->size());
+        m_clock->advance(120'000); // the user reads the message for two minutes
+    };
+    if (timeOut) {
+        for (int i = 0; i < 60; ++i) {
+            m_clock->advance(1000);
+            m_session->tick();
+        }
+    } else {
+        m_clock->advance(10'000);
+        QVERIFY(answerNums({1}));
+        m_clock->advance(10'000);
+        QVERIFY(answerNums({1}));
+    }
+    QVERIFY(!m_session->isRunning());
+    QCOMPARE(rowEndTime, endTime);
+    QCOMPARE(events, 1);
+    QCOMPARE(endingSignals, 1);
+    QCOMPARE(endedSignals, 0);
+    QCOMPARE(m_ended->size(), 1);
+    QCOMPARE(attestation().text(QStringLiteral("EndTime")), endTime);
+    QCOMPARE(m_session->timeLabel(), timeOut ? QStringLiteral("Время истекло.") : QStringLiteral("Осталось 1 мин."));
+    QCOMPARE(m_session->countsText(), timeOut ? QStringLiteral("Всего вопросов: 2") : QString());
+}
+
+void TestSession::largeTimeLimitDoesNotOverflow()
+{
+    // 100 000 minutes are more milliseconds than a 32-bit integer holds.
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Долгий"), 1, 1, {{QStringLiteral("а"), true}});
+    TestDatabase::setTest(test, {{QStringLiteral("TimeLimit"), 100000}});
+    start(test);
+    m_session->startCountdown();
+    QCOMPARE(m_session->timeLimitMs(), Q_INT64_C(6'000'000'000));
+    QCOMPARE(m_session->timeLabel(), QStringLiteral("Осталось 100000 мин."));
+    m_session->tick();
+    QCOMPARE(m_session->timeLabel(), QStringLiteral("Осталось 99999 мин."));
+    QVERIFY(m_session->isRunning());
+    QCOMPARE(attestation().integer(QStringLiteral("TimeLimit")), 100000);
 }
 
 void TestSession::accountName_data()

@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void cleanup();
     void shortSessionThroughTheWindow();
     void maximisedWindowHandsBackMaximised();
+    void screenShowsTheEndBeforeTheClosingMessage();
+    void longQuestionLeavesRoomForTheOptions();
 
 private:
     template <typename T> T* child(const char* name) { return m_test->findChild<T*>(QLatin1String(name)); }
@@ -152,6 +156,65 @@ void TestTestForm::maximisedWindowHandsBackMaximised()
     QTRY_VERIFY(m_tasks->isVisible());
     QVERIFY(m_tasks->isMaximized());
     QVERIFY(!m_test->isVisible());
+}
+
+void TestTestForm::screenShowsTheEndBeforeTheClosingMessage()
+{
+    startFromTaskWindow(QStringLiteral("Охрана труда"));
+    QTest::mouseClick(child<QPushButton>("SkipBtn"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>("SkippedLabel")->text(), QStringLiteral("Пропущенных вопросов: 1"));
+    clickCheck(0);
+    QTest::mouseClick(child<QPushButton>("AnswerBtn"), Qt::LeftButton);
+
+    int progress = -1;
+    QString counts, skipped;
+    bool testWindowShown = false;
+    m_messages->whileShown = [&](const FakeMessages::Shown&) {
+        progress = child<QProgressBar>("ProgressBar")->value();
+        counts = child<QLabel>("StatusPanel0")->text();
+        skipped = child<QLabel>("SkippedLabel")->text();
+        testWindowShown = m_test->isVisible();
+    };
+    clickCheck(0);
+    QTest::mouseClick(child<QPushButton>("AnswerBtn"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Протокол Ваших ответов сохранен в системе.\nСпасибо за работу!")});
+    QCOMPARE(progress, 2);
+    QCOMPARE(counts, QString());
+    QCOMPARE(skipped, QString());
+    QVERIFY(testWindowShown);
+    QTRY_VERIFY(m_tasks->isVisible());
+}
+
+void TestTestForm::longQuestionLeavesRoomForTheOptions()
+{
+    // An imported question of thousands of characters and many long options, at the smallest size.
+    QList<TestDatabase::Option> options;
+    for (int i = 1; i <= 8; ++i)
+        options << TestDatabase::Option{QStringLiteral("Вариант %1: ").arg(i) + QString(300, QLatin1Char('x')).replace(
+                                                                                   QStringLiteral("xxxxx"), QStringLiteral("длинн ")),
+                                        i == 1};
+    const int test = m_db->addTest(QStringLiteral("Длинный"), 1, {}, 0, 1);
+    m_db->addQuestion(test, 1, QStringLiteral("Очень длинный вопрос. ").repeated(250), options);
+    m_db->addTask(currentUser().id, test);
+    startFromTaskWindow(QStringLiteral("Длинный"));
+    m_test->resize(m_test->minimumSize());
+    QTRY_COMPARE(m_test->size(), m_test->minimumSize());
+    QApplication::processEvents();
+
+    auto* frame = child<QWidget>("QuestionFrame");
+    auto* area = child<QScrollArea>("QuestionArea");
+    auto* grid = child<QTableWidget>("Grid");
+    QVERIFY(frame->height() <= m_test->centralWidget()->height() * 2 / 5);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0); // the rest of the question scrolls
+    QVERIFY(grid->viewport()->height() >= 3 * 21);
+    QCOMPARE(grid->rowCount(), 8);
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QModelIndex box = grid->model()->index(row, 0);
+        grid->scrollTo(box, QAbstractItemView::PositionAtCenter);
+        const QRect cell = grid->visualRect(box);
+        QVERIFY2(grid->viewport()->rect().contains(cell.center()), qPrintable(QStringLiteral("row %1").arg(row)));
+        QVERIFY(cell.left() >= 0 && cell.width() > 0);
+    }
 }
 
 QTEST_MAIN(TestTestForm)
