@@ -76,6 +76,7 @@ void Editor::showQuestion()
 {
     Database& db = Database::instance();
     resetRows();
+    m_removedAnswerIds.clear();
     const Query q = db.open(QStringLiteral("SELECT ID, QUESTION FROM QUESTIONS WHERE TEST_ID=:Test_ID AND NUM=:Num"),
                             {{QStringLiteral("Test_ID"), m_testId}, {QStringLiteral("Num"), m_currentNumber}});
     m_questionId = q.integer(QStringLiteral("ID"));
@@ -130,17 +131,18 @@ bool Editor::saveQuestion()
                                           "Продолжить редактирование данного вопроса?"));
     }
 
-    if (!m_questionModified)
+    // Options taken out of the grid are a change too: they leave the database with this store.
+    if (!m_questionModified && m_removedAnswerIds.isEmpty())
         return false;
 
     Q_EMIT storing(true);
     try {
         store();
     } catch (const DatabaseError& e) {
-        // Nothing of the store was kept; show what the database holds and let the user go on.
+        // Nothing of the store was kept. What the user typed stays on screen, unsaved, so that
+        // the save can be tried again once the database answers.
         Q_EMIT storing(false);
         Messages::show(QStringLiteral("Вескора"), e.message(), MessageIcon::Error);
-        showQuestion();
         return true;
     }
     Q_EMIT storing(false);
@@ -167,6 +169,9 @@ void Editor::store()
                              {{QStringLiteral("Test_ID"), m_testId}, {QStringLiteral("Num"), m_currentNumber}})
                          .integer(QStringLiteral("ID"));
     }
+
+    for (const int removed : std::as_const(m_removedAnswerIds))
+        db.execute(QStringLiteral("DELETE FROM ANSWERS WHERE ID=:ID"), {{QStringLiteral("ID"), removed}});
 
     QList<int> ids;
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -207,6 +212,7 @@ void Editor::store()
     m_questionId = questionId;
     for (int i = 0; i < m_rows.size(); ++i)
         m_rows[i].id = ids[i];
+    m_removedAnswerIds.clear();
     m_questionModified = false;
 }
 
@@ -234,13 +240,23 @@ bool Editor::lastPositionEmpty() const
     return m_currentNumber == m_positionCount && m_questionText.isEmpty() && m_questionId == 0;
 }
 
+bool Editor::dropUnstoredPosition()
+{
+    // A position whose question was never stored (left with "Нет", or never filled) has no
+    // number of its own: counted on, it would leave a gap before the next stored question.
+    if (m_questionId != 0 || m_currentNumber != m_positionCount || m_positionCount < 1)
+        return false;
+    --m_positionCount;
+    return true;
+}
+
 void Editor::moveTo(int number)
 {
-    // A new position that was never stored is dropped as soon as the editor leaves it.
-    if (m_questionId == 0 && m_currentNumber == m_positionCount && number != m_currentNumber &&
-        m_positionCount > 1)
-        --m_positionCount;
-    m_currentNumber = std::clamp(number, 1, std::max(1, m_positionCount));
+    if (number != m_currentNumber)
+        dropUnstoredPosition();
+    // With nothing stored, position 1 is still there to write into.
+    m_positionCount = std::max(1, m_positionCount);
+    m_currentNumber = std::clamp(number, 1, m_positionCount);
     showQuestion();
 }
 
@@ -269,9 +285,11 @@ void Editor::nextQuestion()
         return;
     if (m_questionText.isEmpty())
         return;
-    if (m_currentNumber == m_positionCount)
-        ++m_positionCount;
-    moveTo(m_currentNumber + 1);
+    // A question left unsaved gives its number to the new position that follows.
+    const int target = dropUnstoredPosition() ? m_currentNumber : m_currentNumber + 1;
+    m_positionCount = std::max(m_positionCount, target); // past the last: a new empty position
+    m_currentNumber = target;
+    showQuestion();
 }
 
 void Editor::lastQuestion()
@@ -332,10 +350,11 @@ int Editor::insertRow(int before, bool byKeyboard)
     return before;
 }
 
-void Editor::deleteStoredAnswer(int id)
+void Editor::removeStoredAnswer(int id)
 {
+    // Deleted with the question's next store: a question left unsaved keeps all its options.
     if (id != 0)
-        Database::instance().execute(QStringLiteral("DELETE FROM ANSWERS WHERE ID=:ID"), {{QStringLiteral("ID"), id}});
+        m_removedAnswerIds.append(id);
 }
 
 int Editor::endEdit(int row, const QString& text)
@@ -348,7 +367,7 @@ int Editor::endEdit(int row, const QString& text)
     for (int r = 0; r < m_rows.size(); ++r) {
         if (!m_rows[r].text.isEmpty())
             continue;
-        deleteStoredAnswer(m_rows[r].id);
+        removeStoredAnswer(m_rows[r].id);
         m_rows.removeAt(r);
         Q_EMIT rowsChanged();
         return r;
@@ -385,7 +404,7 @@ bool Editor::deleteAnswer(int row)
         return false;
     if (!Messages::confirm(QStringLiteral("Подтверждение"), QStringLiteral("Вы действительно хотите удалить варинт ответа?")))
         return false;
-    deleteStoredAnswer(m_rows[row].id);
+    removeStoredAnswer(m_rows[row].id);
     m_rows.removeAt(row);
     if (m_rows.isEmpty())
         m_rows << preparedRow(); // the grid always keeps one answer row
@@ -399,7 +418,7 @@ void Editor::clearFields()
                            QStringLiteral("Вы действительно хотите очистить поля вариантов ответов?")))
         return;
     for (const EditorRow& r : std::as_const(m_rows))
-        deleteStoredAnswer(r.id);
+        removeStoredAnswer(r.id);
     resetRows();
     Q_EMIT rowsChanged();
 }
@@ -541,8 +560,10 @@ void Editor::createQuestion(const QString& clipboardText)
         return;
     if (saveQuestion())
         return;
+    dropUnstoredPosition();
     ++m_positionCount;
-    moveTo(m_positionCount);
+    m_currentNumber = m_positionCount;
+    showQuestion();
     if (!clipboardText.isEmpty()) {
         setQuestionText(clipboardText);
         Q_EMIT questionChanged();

@@ -71,7 +71,8 @@ public:
     /// row's text is empty, the menu command never is.
     int insertRow(int before, bool byKeyboard);
     /// The end of an in-place edit of a cell: marks the question changed and removes the first
-    /// empty row when there are two rows or more. Returns the removed row, or -1.
+    /// empty row when there are two rows or more. Returns the removed row, or -1. A removed
+    /// stored option leaves the database with the question's next store.
     int endEdit(int row, const QString& text);
     /// A score cell was edited: clamped to 0..100.
     void setScore(int row, int score);
@@ -122,7 +123,9 @@ private:
     void store();
     int storedQuestionCount() const;
     void writeQuestionCount();
-    void deleteStoredAnswer(int id);
+    void removeStoredAnswer(int id);
+    /// Leaving a position that was never stored drops it from the count; true when it did.
+    bool dropUnstoredPosition();
     void forgetTest();
 
     int m_testId = 0;
@@ -135,4 +138,6 @@ private:
     bool m_questionModified = false;
     QString m_questionText;
     QList<EditorRow> m_rows;
+    /// Stored options taken out of the grid since the question was shown.
+    QList<int> m_removedAnswerIds;
 };

@@ -2,6 +2,7 @@
 #include "access/currentuser.h"
 #include "authoring/editor.h"
 #include "platform/database/database.h"
+#include "support/databaselock.h"
 #include "support/fakeclock.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
@@ -32,7 +33,13 @@ private Q_SLOTS:
     void newQuestionAtFiveAndRepeatedSaves();
     void insertedRowRenumbersOnStore();
     void erasedStoredTextKeepsTheQuestion();
-    void failedStoreKeepsTheStoredQuestion();
+    void failedStoreKeepsWhatWasTyped_data();
+    void failedStoreKeepsWhatWasTyped();
+    void removedOptionsLeaveWithTheStore_data();
+    void removedOptionsLeaveWithTheStore();
+    void numbersStayDenseAfterAQuestionLeftUnsaved_data();
+    void numbersStayDenseAfterAQuestionLeftUnsaved();
+    void unchangedQuestionThatFailsIsAskedAboutEachTime();
     void createAndRename();
     void properties();
     void openTest();
@@ -152,16 +159,73 @@ void TestEditor::emptyRowRemovalOnEditEnd()
     // Two empty rows among three: only the upper one goes, and its stored answer at once.
     m_editor->endEdit(1, QString());
     QCOMPARE(m_editor->rows().size(), 2);
-    m_editor->rows();
     QCOMPARE(m_editor->rows()[1].text, QStringLiteral("третий"));
-    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers")), 1);
     QCOMPARE(m_editor->rows()[0].id, storedFirst);
     QCOMPARE(m_editor->endEdit(0, QString()), 0);
     QCOMPARE(m_editor->rows().size(), 1);
     // A single row is never removed, even empty.
     QCOMPARE(m_editor->endEdit(0, QString()), -1);
     QCOMPARE(m_editor->rows().size(), 1);
-    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers")), 0);
+    // Nothing leaves the database before the question is stored.
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers")), 2);
+}
+
+void TestEditor::removedOptionsLeaveWithTheStore_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<QStringList>("left"); // options stored afterwards
+    const QStringList all{QStringLiteral("да"), QStringLiteral("нет"), QStringLiteral("может быть")};
+    QTest::addRow("emptied row, left unsaved") << "edit" << false << all;
+    QTest::addRow("deleted row, left unsaved") << "delete" << false << all;
+    QTest::addRow("cleared fields, left unsaved") << "clear" << false << all;
+    QTest::addRow("emptied row, stored") << "edit" << true << QStringList{QStringLiteral("нет"), QStringLiteral("может быть")};
+    QTest::addRow("deleted row, stored") << "delete" << true << QStringList{QStringLiteral("нет"), QStringLiteral("может быть")};
+    QTest::addRow("cleared fields, stored")
+        << "clear" << true << QStringList{QStringLiteral("новый"), QStringLiteral("правильный")};
+}
+
+void TestEditor::removedOptionsLeaveWithTheStore()
+{
+    // The only right option goes first; "Нет — оставить без сохранения" must leave the stored
+    // question exactly as it was.
+    QFETCH(QString, how);
+    QFETCH(bool, store);
+    QFETCH(QStringList, left);
+    openWithQuestions(1, 2);
+    m_editor->addAnswer();
+    m_editor->endEdit(2, QStringLiteral("может быть"));
+    QVERIFY(!m_editor->saveQuestion());
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers WHERE Question_ID=%1").arg(m_editor->questionId())), 3);
+
+    if (how == QLatin1String("edit"))
+        m_editor->endEdit(0, QString());
+    else if (how == QLatin1String("delete"))
+        QVERIFY(m_editor->deleteAnswer(0));
+    else
+        m_editor->clearFields();
+    if (store) {
+        if (how == QLatin1String("clear"))
+            typeQuestion(QStringLiteral("Вопрос 1"), {QStringLiteral("новый"), QStringLiteral("правильный")});
+        m_editor->clickTick(m_editor->rows().size() - 1);
+        QVERIFY(!m_editor->saveQuestion());
+        m_editor->nextQuestion();
+    } else if (how == QLatin1String("clear")) {
+        m_editor->goTo(QStringLiteral("2")); // a single empty row cannot be stored: leave it by a go-to
+    } else {
+        m_messages->answers << MessageAnswer::No; // no right option left: leave it unsaved
+        m_editor->nextQuestion();
+    }
+    QCOMPARE(m_editor->currentNumber(), 2);
+
+    m_editor->firstQuestion();
+    QStringList stored;
+    for (const EditorRow& r : m_editor->rows())
+        stored << r.text;
+    QCOMPARE(stored, left);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers WHERE Question_ID=%1").arg(m_editor->questionId())),
+             int(left.size()));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers WHERE Question_ID=%1 AND Plus=True").arg(m_editor->questionId())), 1);
 }
 
 void TestEditor::stepCommands()
@@ -378,24 +442,117 @@ void TestEditor::erasedStoredTextKeepsTheQuestion()
     QCOMPARE(storedCount(), 2);
 }
 
-void TestEditor::failedStoreKeepsTheStoredQuestion()
+void TestEditor::failedStoreKeepsWhatWasTyped_data()
 {
+    QTest::addColumn<bool>("locked"); // another workstation holds the file, or the store itself fails
+    QTest::addRow("database locked") << true;
+    QTest::addRow("insert fails") << false;
+}
+
+void TestEditor::failedStoreKeepsWhatWasTyped()
+{
+    QFETCH(bool, locked);
     openWithQuestions(3, 1);
     m_editor->setQuestionText(QStringLiteral("Изменённый"));
+    m_editor->endEdit(0, QString()); // the stored "да" goes
     m_editor->addAnswer();
-    m_editor->endEdit(2, QStringLiteral("третий"));
-    Database::instance().execute(QStringLiteral("CREATE TRIGGER NoMore BEFORE INSERT ON Answers BEGIN "
-                                                "SELECT RAISE(ABORT, 'disk full'); END"));
+    m_editor->endEdit(1, QStringLiteral("третий"));
+    std::unique_ptr<DatabaseLock> lock;
+    if (locked)
+        lock = std::make_unique<DatabaseLock>(m_db->path());
+    else
+        Database::instance().execute(QStringLiteral("CREATE TRIGGER NoMore BEFORE INSERT ON Answers BEGIN "
+                                                    "SELECT RAISE(ABORT, 'disk full'); END"));
     QList<bool> storing;
     connect(m_editor.get(), &Editor::storing, this, [&](bool busy) { storing << busy; });
     QCOMPARE(m_editor->saveQuestion(), true);
     QCOMPARE(storing, (QList<bool>{true, false})); // the field and the grid are usable again
-    QCOMPARE(m_messages->last().text, QStringLiteral("disk full"));
-    // The stored question is as it was, and it is what the editor shows now.
+    QCOMPARE(m_messages->last().caption, QStringLiteral("Вескора"));
+    QCOMPARE(m_messages->last().icon, MessageIcon::Error);
+    QVERIFY(m_messages->last().text.contains(locked ? QStringLiteral("locked") : QStringLiteral("disk full")));
+    // The stored question is as it was...
+    lock.reset();
     QCOMPARE(count(QStringLiteral("SELECT * FROM Questions WHERE Question='Вопрос 1'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers")), 2);
     QCOMPARE(count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Редактирование%'")), 0);
-    QCOMPARE(m_editor->questionText(), QStringLiteral("Вопрос 1"));
+    // ...and what the user typed is still on screen, to be saved again.
+    QCOMPARE(m_editor->questionText(), QStringLiteral("Изменённый"));
     QCOMPARE(m_editor->rows().size(), 2);
+    QCOMPARE(m_editor->rows()[0].text, QStringLiteral("нет"));
+    QCOMPARE(m_editor->rows()[1].text, QStringLiteral("третий"));
+    QCOMPARE(m_editor->rows()[1].id, 0);
+    QVERIFY(m_editor->questionModified());
+
+    Database::instance().execute(QStringLiteral("DROP TRIGGER IF EXISTS NoMore"));
+    QCOMPARE(m_editor->saveQuestion(), false);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Questions WHERE Question='Изменённый'")), 1);
+    Query a = Database::instance().open(QStringLiteral("SELECT Answer, Num FROM Answers ORDER BY Num"));
+    QStringList answers;
+    for (; !a.eof(); a.next())
+        answers << QStringLiteral("%1:%2").arg(a.integer(QStringLiteral("Num"))).arg(a.text(QStringLiteral("Answer")));
+    QCOMPARE(answers, (QStringList{QStringLiteral("1:нет"), QStringLiteral("2:третий")}));
+}
+
+void TestEditor::numbersStayDenseAfterAQuestionLeftUnsaved_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addRow("next question") << "next";
+    QTest::addRow("create question") << "create";
+}
+
+void TestEditor::numbersStayDenseAfterAQuestionLeftUnsaved()
+{
+    // Q1 valid; Q2 without a right option left with "Нет"; Q3 valid: stored as 1 and 2.
+    QFETCH(QString, command);
+    m_editor->createTest(QStringLiteral("Нумерация"), 1);
+    typeQuestion(QStringLiteral("Первый"), {QStringLiteral("а"), QStringLiteral("б")});
+    m_editor->clickTick(0);
+    m_editor->nextQuestion();
+    QCOMPARE(m_editor->currentNumber(), 2);
+    typeQuestion(QStringLiteral("Без правильного"), {QStringLiteral("а"), QStringLiteral("б")});
+    m_messages->answers << MessageAnswer::No;
+    if (command == QLatin1String("next"))
+        m_editor->nextQuestion();
+    else
+        m_editor->createQuestion(QString());
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_editor->currentNumber(), 2);
+    QCOMPARE(m_editor->positionCount(), 2);
+    QCOMPARE(m_editor->questionText(), QString());
+    typeQuestion(QStringLiteral("Третий"), {QStringLiteral("в"), QStringLiteral("г")});
+    m_editor->clickTick(1);
+    QVERIFY(m_editor->closeTest());
+
+    Query q = Database::instance().open(QStringLiteral("SELECT Num, Question FROM Questions ORDER BY Num"));
+    QStringList stored;
+    for (; !q.eof(); q.next())
+        stored << QStringLiteral("%1:%2").arg(q.integer(QStringLiteral("Num"))).arg(q.text(QStringLiteral("Question")));
+    QCOMPARE(stored, (QStringList{QStringLiteral("1:Первый"), QStringLiteral("2:Третий")}));
+    QCOMPARE(Database::instance().open(QStringLiteral("SELECT QuestionsCount FROM Tests")).integer(QStringLiteral("QuestionsCount")), 2);
+    // Every stored question is reachable again.
+    m_editor->openTest(QStringLiteral("Нумерация"));
+    m_editor->lastQuestion();
+    QCOMPARE(m_editor->questionText(), QStringLiteral("Третий"));
+}
+
+void TestEditor::unchangedQuestionThatFailsIsAskedAboutEachTime()
+{
+    // Stored without a right option (an import may do that): every save asks again.
+    const int id = m_db->addTest(QStringLiteral("Импортированный"), 1, {}, 0, 2);
+    m_db->addQuestion(id, 1, QStringLiteral("Без правильного"), {{QStringLiteral("а")}, {QStringLiteral("б")}});
+    m_db->addQuestion(id, 2, QStringLiteral("Второй"), {{QStringLiteral("а"), true}, {QStringLiteral("б")}});
+    m_editor->openTest(QStringLiteral("Импортированный"));
+    m_messages->answers << MessageAnswer::Yes << MessageAnswer::Yes << MessageAnswer::No;
+    m_editor->nextQuestion();
+    m_editor->nextQuestion();
+    QCOMPARE(m_editor->currentNumber(), 1);
+    QVERIFY(!m_editor->questionModified());
+    m_editor->nextQuestion(); // "Нет": on without saving
+    QCOMPARE(m_editor->currentNumber(), 2);
+    QCOMPARE(m_messages->shown.size(), 3);
+    for (const FakeMessages::Shown& shown : std::as_const(m_messages->shown))
+        QVERIFY(shown.text.startsWith(QStringLiteral("Данный вопрос не содержит ни одного правильного ответа!")));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Редактирование%'")), 0);
 }
 
 void TestEditor::createAndRename()
