@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -81,6 +82,7 @@ TestForm::TestForm(QWidget* parent) : QMainWindow(parent)
     m_questionArea->setWidgetResizable(true);
     m_questionArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_questionArea->setWidget(m_questionLabel);
+    m_questionArea->installEventFilter(this);
     m_questionArea->viewport()->setStyleSheet(QStringLiteral("background: white;"));
     auto* frameLayout = new QVBoxLayout(m_questionFrame);
     frameLayout->setContentsMargins(6, 6, 6, 6);
@@ -109,6 +111,9 @@ TestForm::TestForm(QWidget* parent) : QMainWindow(parent)
     m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() + 3 * 21 + 2 * m_grid->frameWidth());
     m_grid->setItemDelegateForColumn(0, new CentredCheckDelegate(m_grid));
     m_grid->installEventFilter(this);
+    // Wrapped option texts need their rows refitted whenever the list changes width (also when
+    // its scroll bar comes or goes).
+    m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (column == 0) {
             m_session.toggle(row);
@@ -292,7 +297,7 @@ void TestForm::showQuestion()
         m_grid->setItem(r, 4, new QTableWidgetItem(QString::number(rows[r].num)));
     }
     refreshChecks();
-    m_grid->resizeRowsToContents();
+    fitRows();
     if (!rows.isEmpty())
         m_grid->setCurrentCell(0, 0);
     refreshCounters();
@@ -371,17 +376,31 @@ void TestForm::resizeEvent(QResizeEvent* event)
     m_waitingPanel->setGeometry(rect());
     m_statusCounts->setFixedWidth(width() / 2);
     fitQuestionArea();
-    if (m_grid->rowCount() > 0)
-        m_grid->resizeRowsToContents();
+    fitRows();
+}
+
+void TestForm::fitRows()
+{
+    // Each option as tall as its wrapped text at the text column's present width, never less
+    // than the default row.
+    const int margin = m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
+    const int width = qMax(1, m_grid->columnWidth(1) - 2 * margin);
+    const QFontMetrics metrics(m_grid->font());
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const QTableWidgetItem* item = m_grid->item(r, 1);
+        const QString text = item ? item->text() : QString();
+        const int height = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
+        m_grid->setRowHeight(r, qMax(21, height + 2 * margin + 2));
+    }
 }
 
 void TestForm::fitQuestionArea()
 {
-    // As tall as the text needs, but at most two fifths of the window: the rest is for the options.
+    // As tall as the text needs, but at most a third of the window: the rest is for the options.
     const QMargins margins = m_questionFrame->layout()->contentsMargins();
-    const int frame = margins.top() + margins.bottom();
+    const int frame = margins.top() + margins.bottom() + 2 * m_questionFrame->frameWidth();
     const int lineHeight = m_questionLabel->fontMetrics().lineSpacing();
-    const int cap = qMax(2 * lineHeight, centralWidget()->height() * 2 / 5 - frame);
+    const int cap = qMax(2 * lineHeight, centralWidget()->height() / 3 - frame);
     const int width = m_questionArea->width();
     int needed = m_questionLabel->heightForWidth(width);
     if (needed > cap) // the scroll bar takes its width from the text
@@ -391,6 +410,15 @@ void TestForm::fitQuestionArea()
 
 bool TestForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // A new width wraps the question and the options anew.
+    if (event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width()) {
+        if (watched == m_questionArea)
+            fitQuestionArea();
+        else if (watched == m_grid->viewport())
+            QTimer::singleShot(0, this, &TestForm::fitRows); // once the stretched column has its width
+    }
+
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && m_grid->currentColumn() == 0 && m_grid->currentRow() >= 0) {

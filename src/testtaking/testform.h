@@ -47,6 +47,7 @@ private:
     void endWaiting();
     void showQuestion();
     void fitQuestionArea();
+    void fitRows();
     void refreshChecks();
     void refreshCounters();
     void onEnding(Session::EndReason reason);

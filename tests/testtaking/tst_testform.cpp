@@ -204,7 +204,7 @@ void TestTestForm::longQuestionLeavesRoomForTheOptions()
     auto* frame = child<QWidget>("QuestionFrame");
     auto* area = child<QScrollArea>("QuestionArea");
     auto* grid = child<QTableWidget>("Grid");
-    QVERIFY(frame->height() <= m_test->centralWidget()->height() * 2 / 5);
+    QVERIFY(frame->height() <= m_test->centralWidget()->height() / 3);
     QVERIFY(area->verticalScrollBar()->maximum() > 0); // the rest of the question scrolls
     QVERIFY(grid->viewport()->height() >= 3 * 21);
     QCOMPARE(grid->rowCount(), 8);
