@@ -145,6 +145,10 @@ private Q_SLOTS:
         QTest::addRow("login in other letter case, Latin")
             << account(QStringLiteral("Новиков"), QStringLiteral("SIDOROV"), QStringLiteral("p"))
             << loginTaken << information;
+        // The name is judged first, and its message is the only one.
+        QTest::addRow("name and login both taken")
+            << account(QStringLiteral("Петров Пётр Петрович"), QStringLiteral("SIDOROV"), QStringLiteral("p"))
+            << nameTaken << information;
     }
 
     void createRefused()
