@@ -1,6 +1,7 @@
 #include "access/login.h"
 #include "access/currentuser.h"
 #include "foundation/eventlog.h"
+#include "foundation/textorder.h"
 #include "platform/database/database.h"
 #include "platform/system/messages.h"
 
@@ -14,8 +15,11 @@ QString Login::noAccessMessage()
     return QStringLiteral("Нет доступа!");
 }
 
-LoginRoute Login::logIn(const QString& login, const QString& password)
+LoginRoute Login::logIn(const QString& typedLogin, const QString& typedPassword)
 {
+    // Stored logins and passwords are composed; what was typed or pasted is compared alike.
+    const QString login = TextOrder::normalized(typedLogin);
+    const QString password = TextOrder::normalized(typedPassword);
     if (login.isEmpty()) {
         Messages::error(emptyLoginMessage());
         return LoginRoute::None;

@@ -15,9 +15,10 @@ namespace Login {
 QString emptyLoginMessage();
 QString noAccessMessage();
 
-/// Checks the login and password against Users. On success sets the current user (login as
-/// typed), writes the profile's event and returns the route; otherwise shows the message and
-/// returns None. An account of an unknown status is refused like a wrong password.
+/// Checks the login and password against Users, both taken in their composed form
+/// (TextOrder::normalized). On success sets the current user (login as typed, composed), writes
+/// the profile's event and returns the route; otherwise shows the message and returns None. An
+/// account of an unknown status is refused like a wrong password.
 LoginRoute logIn(const QString& login, const QString& password);
 
 } // namespace Login

@@ -1,4 +1,5 @@
 #include "access/passwordchange.h"
+#include "foundation/textorder.h"
 #include "platform/database/database.h"
 #include "platform/system/messages.h"
 
@@ -17,9 +18,13 @@ QString PasswordChange::mismatchMessage()
     return QStringLiteral("Пароли не совпадают.");
 }
 
-PasswordChangeResult PasswordChange::change(const QString& login, const QString& oldPassword,
-                                            const QString& newPassword, const QString& confirmation)
+PasswordChangeResult PasswordChange::change(const QString& typedLogin, const QString& typedOld,
+                                            const QString& typedNew, const QString& typedConfirmation)
 {
+    const QString login = TextOrder::normalized(typedLogin);
+    const QString oldPassword = TextOrder::normalized(typedOld);
+    const QString newPassword = TextOrder::normalized(typedNew);
+    const QString confirmation = TextOrder::normalized(typedConfirmation);
     if (oldPassword.isEmpty() || newPassword.isEmpty() || confirmation.isEmpty()) {
         Messages::show(QStringLiteral("Сообщение"), missingFieldMessage(), MessageIcon::Warning);
         return PasswordChangeResult::MissingField;
@@ -27,7 +32,8 @@ PasswordChangeResult PasswordChange::change(const QString& login, const QString&
     Database& db = Database::instance();
     const Query q = db.open(QStringLiteral("SELECT Parole FROM Users WHERE Login=:Login"),
                             {{QStringLiteral("Login"), login}});
-    if (q.text(QStringLiteral("Parole")) != oldPassword) {
+    // Exact, letter case included; only the composition of letters is not told apart.
+    if (TextOrder::normalized(q.text(QStringLiteral("Parole"))) != oldPassword) {
         Messages::error(wrongOldPasswordMessage());
         return PasswordChangeResult::WrongOldPassword;
     }

@@ -11,8 +11,9 @@ QString wrongOldPasswordMessage();
 QString mismatchMessage();
 
 /// Changes the password of every account whose Login equals login. The old password is
-/// compared exactly (letter case included) with the first such account's. Shows the
-/// message of a failed check; nothing is written then.
+/// compared exactly (letter case included, composition of letters aside) with the first such
+/// account's; the new one is stored composed. Shows the message of a failed check; nothing is
+/// written then.
 PasswordChangeResult change(const QString& login, const QString& oldPassword, const QString& newPassword,
                             const QString& confirmation);
 

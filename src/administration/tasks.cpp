@@ -44,7 +44,7 @@ QStringList Tasks::offeredTitles(const QStringList& heldTitles)
         Database::instance().open(QStringLiteral("SELECT Title, Creator FROM Tests WHERE Hide<>True")),
         QStringLiteral("Title"));
     for (const QString& title : all)
-        if (!heldTitles.contains(title))
+        if (!TextOrder::contains(heldTitles, title))
             titles << title;
     TextOrder::sort(titles);
     return titles;

@@ -181,7 +181,7 @@ void TasksManagerForm::addTasks()
 void TasksManagerForm::taskAdded(const QString& username, const QString& title)
 {
     // Only the current user's tasks are listed; another user's new task does not belong here.
-    if (username == m_currentUser && m_tasks->findItems(title, Qt::MatchExactly).isEmpty()) {
+    if (TextOrder::equal(username, m_currentUser) && !TextOrder::contains(listedTitles(), title)) {
         int row = 0;
         while (row < m_tasks->count() && TextOrder::lessThan(m_tasks->item(row)->text(), title))
             ++row;

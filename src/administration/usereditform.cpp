@@ -113,6 +113,7 @@ void UserEditForm::prepareEdit(const UserAccount& account)
 
 UserAccount UserEditForm::account() const
 {
+    // As it will be stored, so that the user list shows the name the way the database holds it.
     UserAccount result;
     result.id = m_mode == Mode::Edit ? m_editedId : 0;
     result.username = m_username->text();
@@ -121,7 +122,7 @@ UserAccount UserEditForm::account() const
     result.status = m_administrator->isChecked() ? QStringLiteral("A")
                     : m_advanced->isChecked()    ? QStringLiteral("S")
                                                  : QStringLiteral("U");
-    return result;
+    return Users::normalized(result);
 }
 
 void UserEditForm::showEvent(QShowEvent* event)

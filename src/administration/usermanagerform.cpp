@@ -128,7 +128,7 @@ void UserManagerForm::deleteUser()
         return;
     // The deletion took every account of that name, so none of them stays listed.
     for (int row = m_users->count() - 1; row >= 0; --row) {
-        if (m_users->item(row)->text().compare(name, Qt::CaseInsensitive) == 0)
+        if (TextOrder::equal(m_users->item(row)->text(), name))
             delete m_users->takeItem(row);
     }
     updateStatus();

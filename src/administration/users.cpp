@@ -92,6 +92,15 @@ QString Users::totalText(int count)
     return QStringLiteral("Всего пользователей: ") + QString::number(count);
 }
 
+UserAccount Users::normalized(const UserAccount& account)
+{
+    UserAccount result = account;
+    result.username = TextOrder::normalized(account.username);
+    result.login = TextOrder::normalized(account.login);
+    result.password = TextOrder::normalized(account.password);
+    return result;
+}
+
 std::optional<UserAccount> Users::find(const QString& username)
 {
     const Query user =
@@ -110,15 +119,14 @@ std::optional<UserAccount> Users::find(const QString& username)
     return account;
 }
 
-bool Users::create(const UserAccount& account, const QStringList& listedNames)
+bool Users::create(const UserAccount& typed, const QStringList& listedNames)
 {
+    const UserAccount account = normalized(typed);
     if (anyFieldEmpty(account))
         return false;
-    for (const QString& listed : listedNames) {
-        if (listed.compare(account.username, Qt::CaseInsensitive) == 0) {
-            notice(QStringLiteral("Пользователь с данным именем уже существует."), MessageIcon::Information);
-            return false;
-        }
+    if (TextOrder::contains(listedNames, account.username)) {
+        notice(QStringLiteral("Пользователь с данным именем уже существует."), MessageIcon::Information);
+        return false;
     }
     if (loginTaken(account.login, 0))
         return false;
@@ -126,8 +134,9 @@ bool Users::create(const UserAccount& account, const QStringList& listedNames)
     return true;
 }
 
-bool Users::update(const UserAccount& account)
+bool Users::update(const UserAccount& typed)
 {
+    const UserAccount account = normalized(typed);
     // Names are checked only when creating: an edit may give a user a name another one has.
     if (anyFieldEmpty(account) || loginTaken(account.login, account.id))
         return false;
@@ -229,7 +238,7 @@ QStringList Users::importNames(const QString& text, const std::function<void(con
 {
     QStringList written;
     auto& db = Database::instance();
-    for (const QString& line : text.split(u'\n')) {
+    for (const QString& line : TextOrder::normalized(text).split(u'\n')) {
         const QString name = line.trimmed();
         if (name.isEmpty())
             continue;

@@ -25,14 +25,18 @@ QStringList usernames();
 /// The status bar's text for the given number of listed users.
 QString totalText(int count);
 
+/// The account with its name, login and password in the composed form they are stored in.
+UserAccount normalized(const UserAccount& account);
+
 /// The account of that name, or nothing when it is gone.
 std::optional<UserAccount> find(const QString& username);
 
 /// Creates the account after the checks of the create mode; listedNames are the names the
-/// user list shows. Shows its own messages; true when the account was written.
-bool create(const UserAccount& account, const QStringList& listedNames);
-/// Saves the account whose ID is account.id after the checks of the edit mode. Shows its own
+/// user list shows. Name, login and password are stored composed (normalized). Shows its own
 /// messages; true when the account was written.
+bool create(const UserAccount& account, const QStringList& listedNames);
+/// Saves the account whose ID is account.id after the checks of the edit mode, composed like
+/// create(). Shows its own messages; true when the account was written.
 bool update(const UserAccount& account);
 /// Asks, then deletes the account of that name. Shows its own messages; true when deleted.
 bool remove(const QString& username);
@@ -43,8 +47,8 @@ QString initials(const QString& name);
 /// smallest number from 2 on that no account has.
 QString freeLogin(const QString& initials);
 /// Creates an ordinary account for each line of the text whose name is new, with the initials
-/// as password and a free login from them. Calls imported after each account is written and
-/// returns the names written, in the order of the lines.
+/// as password and a free login from them; names are taken composed. Calls imported after each
+/// account is written and returns the names written, in the order of the lines.
 QStringList importNames(const QString& text, const std::function<void(const QString&)>& imported = {});
 
 } // namespace Users

@@ -425,8 +425,9 @@ void Editor::clearFields()
 
 // --- the test's life -------------------------------------------------------------------------
 
-Editor::TitleResult Editor::createTest(const QString& title, int type)
+Editor::TitleResult Editor::createTest(const QString& typedTitle, int type)
 {
+    const QString title = TextOrder::normalized(typedTitle);
     if (title.isEmpty())
         return TitleResult::Empty;
     Database& db = Database::instance();
@@ -452,8 +453,9 @@ Editor::TitleResult Editor::createTest(const QString& title, int type)
     return TitleResult::Done;
 }
 
-Editor::TitleResult Editor::renameTest(const QString& title)
+Editor::TitleResult Editor::renameTest(const QString& typedTitle)
 {
+    const QString title = TextOrder::normalized(typedTitle);
     if (title.isEmpty())
         return TitleResult::Empty;
     Database& db = Database::instance();

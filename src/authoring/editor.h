@@ -84,6 +84,7 @@ public:
     void clearFields();
 
     // --- the test's life ---
+    /// Titles are checked, stored and logged in their composed form (TextOrder::normalized).
     enum class TitleResult { Empty, Duplicate, Unchanged, Done };
     TitleResult createTest(const QString& title, int type);
     TitleResult renameTest(const QString& title);

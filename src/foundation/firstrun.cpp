@@ -1,4 +1,5 @@
 #include "foundation/firstrun.h"
+#include "foundation/textorder.h"
 #include "platform/database/database.h"
 
 bool FirstRun::isNeeded()
@@ -10,5 +11,6 @@ bool FirstRun::isNeeded()
 void FirstRun::createMainAdministrator(const QString& login, const QString& password)
 {
     Database::instance().execute(QStringLiteral("UPDATE USERS SET Login=:Login, Parole=:Parole WHERE ID=1"),
-                                 {{QStringLiteral("Login"), login}, {QStringLiteral("Parole"), password}});
+                                 {{QStringLiteral("Login"), TextOrder::normalized(login)},
+                                  {QStringLiteral("Parole"), TextOrder::normalized(password)}});
 }

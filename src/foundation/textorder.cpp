@@ -1,24 +1,34 @@
 #include "foundation/textorder.h"
 
-#include <QCollator>
-#include <QLocale>
+#include "platform/database/sqlitetext.h"
+
 #include <algorithm>
 
-namespace {
-const QCollator& collator()
+QString TextOrder::normalized(const QString& text)
 {
-    static const QCollator c = [] {
-        QCollator col{QLocale(QLocale::Russian, QLocale::Russia)};
-        col.setCaseSensitivity(Qt::CaseInsensitive);
-        return col;
-    }();
-    return c;
+    return text.normalized(QString::NormalizationForm_C);
 }
-} // namespace
+
+int TextOrder::compare(const QString& a, const QString& b)
+{
+    // The collation itself, so that list order and duplicate checks agree with the database.
+    return SqliteText::compare(a, b);
+}
+
+bool TextOrder::equal(const QString& a, const QString& b)
+{
+    return compare(a, b) == 0;
+}
+
+bool TextOrder::contains(const QStringList& items, const QString& text)
+{
+    return std::any_of(items.cbegin(), items.cend(),
+                       [&text](const QString& item) { return equal(item, text); });
+}
 
 bool TextOrder::lessThan(const QString& a, const QString& b)
 {
-    return collator().compare(a, b) < 0;
+    return compare(a, b) < 0;
 }
 
 void TextOrder::sort(QStringList& items)

@@ -124,6 +124,8 @@ bool ScaleEditor::removeRow(int row)
 
 bool ScaleEditor::save()
 {
+    // The name is checked, stored and logged in the one form the database keeps names in.
+    name = TextOrder::normalized(name);
     // Ranges without a text are dropped, but one range always stays.
     for (int r = int(rows.size()) - 1; r >= 0 && rows.size() > 1; --r) {
         if (!rows[r].text.isEmpty())

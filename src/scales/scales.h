@@ -47,7 +47,8 @@ public:
     bool addRowIfComplete();
     /// "Удалить" in the grid: refused while only one range is left.
     bool removeRow(int row);
-    /// Runs every check (showing its message) and writes the scale. True when the editor may close.
+    /// Runs every check (showing its message) and writes the scale, its name composed
+    /// (TextOrder::normalized). True when the editor may close.
     bool save();
 
     static QString emptyFieldsMessage();

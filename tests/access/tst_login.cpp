@@ -25,6 +25,8 @@ private Q_SLOTS:
     void logIn_data();
     void logIn();
     void firstOfTwoMatchingRowsIsUsed();
+    void otherCompositionLogsIn_data();
+    void otherCompositionLogsIn();
     void windowRoutesAndHides_data();
     void windowRoutesAndHides();
     void windowEmptiesItsFieldsForTheNextUser();
@@ -119,6 +121,34 @@ void TestLogin::firstOfTwoMatchingRowsIsUsed()
     FakeMessages messages;
     QCOMPARE(Login::logIn(QStringLiteral("ИИИ"), QStringLiteral("Пароль")), LoginRoute::User);
     QCOMPARE(currentUser().username, QStringLiteral("Иванов Иван Иванович"));
+}
+
+// A letter typed as one character or as a base letter with a combining mark is the same login
+// and the same password; the events carry the composed form.
+void TestLogin::otherCompositionLogsIn_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("logged"); // the login as the current user and the events carry it
+
+    QTest::addRow("login decomposed") << QStringLiteral("И\u0306ОДОВ") << "Ёжик" << "ЙОДОВ";
+    QTest::addRow("password decomposed") << "йодов" << QStringLiteral("Е\u0308жик") << "йодов";
+    QTest::addRow("both decomposed") << QStringLiteral("и\u0306одов") << QStringLiteral("Е\u0308жик") << "йодов";
+}
+
+void TestLogin::otherCompositionLogsIn()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(QString, logged);
+    m_db->addUser(QStringLiteral("Йодов Андрей"), QStringLiteral("йодов"), QStringLiteral("Ёжик"));
+
+    FakeMessages messages;
+    QCOMPARE(Login::logIn(login, password), LoginRoute::User);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(currentUser().username, QStringLiteral("Йодов Андрей"));
+    QCOMPARE(currentUser().login, logged);
+    QCOMPARE(Database::instance().open(QStringLiteral("SELECT Login FROM Log")).text(QStringLiteral("Login")), logged);
 }
 
 void TestLogin::windowRoutesAndHides_data()

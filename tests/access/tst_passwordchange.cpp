@@ -22,6 +22,8 @@ private Q_SLOTS:
     void change_data();
     void change();
     void sharedLoginUpdatesEveryAccount();
+    void otherCompositionMatches_data();
+    void otherCompositionMatches();
     void dialogClearsTheFieldsItShould_data();
     void dialogClearsTheFieldsItShould();
 
@@ -107,6 +109,35 @@ void TestPasswordChange::sharedLoginUpdatesEveryAccount()
                                     QStringLiteral("x")),
              PasswordChangeResult::Changed);
     QCOMPARE(passwords(), (QStringList{QStringLiteral("x"), QStringLiteral("Старый1"), QStringLiteral("x")}));
+}
+
+// A letter typed as one character or as a base letter with a combining mark is the same password,
+// whichever way it was typed and whichever way it is stored; the new one is stored composed.
+void TestPasswordChange::otherCompositionMatches_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("fields"); // old, new, confirmation
+
+    const QString composed = QStringLiteral("Ёжик");
+    const QString decomposed = QStringLiteral("Е\u0308жик");
+    QTest::addRow("old typed decomposed") << composed << QStringList{decomposed, composed, composed};
+    QTest::addRow("old stored decomposed") << decomposed << QStringList{composed, composed, composed};
+    QTest::addRow("new and confirmation composed otherwise") << composed << QStringList{composed, decomposed, composed};
+    QTest::addRow("new decomposed") << composed << QStringList{composed, decomposed, decomposed};
+}
+
+void TestPasswordChange::otherCompositionMatches()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, fields);
+    Database::instance().execute(QStringLiteral("UPDATE Users SET Parole=:Parole WHERE ID=2"),
+                                 {{QStringLiteral("Parole"), stored}});
+
+    FakeMessages messages;
+    QCOMPARE(PasswordChange::change(currentUser().login, fields[0], fields[1], fields[2]),
+             PasswordChangeResult::Changed);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(passwords(), (QStringList{QStringLiteral("Ёжик"), QStringLiteral("Старый1")}));
 }
 
 void TestPasswordChange::dialogClearsTheFieldsItShould_data()

@@ -145,6 +145,10 @@ private Q_SLOTS:
         QTest::addRow("login in other letter case, Latin")
             << account(QStringLiteral("Новиков"), QStringLiteral("SIDOROV"), QStringLiteral("p"))
             << loginTaken << information;
+        // The name is judged first, and its message is the only one.
+        QTest::addRow("name and login both taken")
+            << account(QStringLiteral("Петров Пётр Петрович"), QStringLiteral("SIDOROV"), QStringLiteral("p"))
+            << nameTaken << information;
     }
 
     void createRefused()
@@ -184,6 +188,57 @@ private Q_SLOTS:
         QVERIFY(m_messages->shown.isEmpty());
         QCOMPARE(accounts(last), QStringList{QStringLiteral("Новиков Никита|новиков|Пароль 1|") + status});
         QCOMPARE(events(), QStringList{QStringLiteral("Создание пользователя Новиков Никита")});
+    }
+
+    // A letter typed as one character or as a base letter with a combining mark is one name.
+    void otherCompositionIsTheSameAccount_data()
+    {
+        QTest::addColumn<UserAccount>("first");
+        QTest::addColumn<UserAccount>("second");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("storedLogin");
+
+        const QString composed = QStringLiteral("Йодов Андрей");
+        const QString decomposed = QStringLiteral("И\u0306одов Андрей");
+        const QString p = QStringLiteral("p");
+        QTest::addRow("name, decomposed second")
+            << account(composed, QStringLiteral("first"), p) << account(decomposed, QStringLiteral("second"), p)
+            << nameTaken << "first";
+        QTest::addRow("name, decomposed first")
+            << account(decomposed, QStringLiteral("first"), p) << account(composed, QStringLiteral("second"), p)
+            << nameTaken << "first";
+        QTest::addRow("login, decomposed second")
+            << account(composed, QStringLiteral("йод"), p)
+            << account(QStringLiteral("Второй"), QStringLiteral("И\u0306ОД"), p) << loginTaken << "йод";
+        QTest::addRow("login, decomposed first")
+            << account(composed, QStringLiteral("и\u0306од"), p)
+            << account(QStringLiteral("Второй"), QStringLiteral("йод"), p) << loginTaken << "йод";
+    }
+
+    void otherCompositionIsTheSameAccount()
+    {
+        QFETCH(UserAccount, first);
+        QFETCH(UserAccount, second);
+        QFETCH(QString, message);
+        QFETCH(QString, storedLogin);
+        const int last = lastUserId();
+
+        QVERIFY(Users::create(first, Users::usernames()));
+        QVERIFY(!Users::create(second, Users::usernames()));
+
+        QCOMPARE(m_messages->texts(), QStringList{message});
+        // One account, stored and logged in the composed form whichever way it was typed.
+        QCOMPARE(accounts(last), QStringList{QStringLiteral("Йодов Андрей|") + storedLogin + QStringLiteral("|p|U")});
+        QCOMPARE(events(), QStringList{QStringLiteral("Создание пользователя Йодов Андрей")});
+    }
+
+    void editStoresTheComposedForm()
+    {
+        const UserAccount changed = account(QStringLiteral("Петров Пе\u0308тр"), QStringLiteral("пе\u0308тр"),
+                                            QStringLiteral("Е\u0308ж"), QStringLiteral("U"), m_petrov);
+        QVERIFY(Users::update(changed));
+        QCOMPARE(accounts(1).first(), QStringLiteral("Петров Пётр|пётр|Ёж|U"));
+        QCOMPARE(events(), QStringList{QStringLiteral("Редактирование пользователя Петров Пётр")});
     }
 
     void edit_data()
@@ -406,6 +461,13 @@ private Q_SLOTS:
             << QStringList{ivanov + QStringLiteral("|ИИИ|ИИИ|U"),
                            QStringLiteral("Игнатьев Илья Ильич|ИИИ2|ИИИ|U"),
                            QStringLiteral("Ильин Игорь Исаевич|ИИИ3|ИИИ|U")};
+        QTest::addRow("decomposed name stored composed, with composed initials")
+            << none << QStringLiteral("И\u0306одов Андрей") << QStringList{QStringLiteral("Йодов Андрей|ЙА|ЙА|U")};
+        QTest::addRow("one person pasted in both compositions")
+            << none << QStringLiteral("Йодов Андрей\nИ\u0306одов Андрей")
+            << QStringList{QStringLiteral("Йодов Андрей|ЙА|ЙА|U")};
+        QTest::addRow("existing name decomposed skipped")
+            << none << QStringLiteral("Петров Пе\u0308тр Петрович") << QStringList{};
         QTest::addRow("initials already a login, other letter case")
             << QStringList{QStringLiteral("иии"), QStringLiteral("ИИИ3")}
             << ivanov + QStringLiteral("\nИльин Игорь Исаевич")
@@ -587,6 +649,30 @@ private Q_SLOTS:
                               QStringLiteral("Яковлев Яков"), QStringLiteral("Sidorov Sidor")}));
         QVERIFY(list->selectedItems().isEmpty());
         QCOMPARE(status->text(), QStringLiteral("Всего пользователей: 9"));
+    }
+
+    // Accounts written before names were kept composed may differ only in composition; the
+    // deletion by name takes them all, and the list lets none of them stay behind.
+    void deleteTakesEveryNamesakeOffTheList()
+    {
+        m_db->addUser(QStringLiteral("Йодов Андрей"), QStringLiteral("a"), QStringLiteral("1"));
+        m_db->addUser(QStringLiteral("И\u0306ОДОВ андрей"), QStringLiteral("b"), QStringLiteral("1"));
+        UserManagerForm form;
+        auto* list = child<QListWidget>(&form, "UserListBox");
+        form.show();
+        QCOMPARE(list->count(), 5);
+        list->setCurrentRow(1);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("Йодов Андрей"));
+
+        child<QPushButton>(&form, "DeleteBtn")->click();
+
+        QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Users")), 3);
+        QStringList listed;
+        for (int row = 0; row < list->count(); ++row)
+            listed << list->item(row)->text();
+        QCOMPARE(listed, (QStringList{mainAdministrator, QStringLiteral("Петров Пётр Петрович"),
+                                      QStringLiteral("Sidorov Sidor")}));
+        QCOMPARE(child<QLabel>(&form, "StatusPanel")->text(), QStringLiteral("Всего пользователей: 3"));
     }
 
 private:

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void numbersStayDenseAfterAQuestionLeftUnsaved();
     void unchangedQuestionThatFailsIsAskedAboutEachTime();
     void createAndRename();
+    void titlesComposedOtherwiseAreOne();
     void properties();
     void openTest();
     void deleteQuestions();
@@ -586,6 +587,41 @@ void TestEditor::createAndRename()
         events << log.text(QStringLiteral("Event"));
     QCOMPARE(events, (QStringList{QStringLiteral("Создание теста Новый"),
                                   QStringLiteral("Переименование теста Новый в Переименованный")}));
+}
+
+// A letter typed as one character or as a base letter with a combining mark is one title; the
+// composed form is the one stored and logged.
+void TestEditor::titlesComposedOtherwiseAreOne()
+{
+    const QString composed = QStringLiteral("Йод и Ёж");
+    const QString decomposed = QStringLiteral("И\u0306од и Е\u0308ж");
+    auto titles = [] {
+        Query q = Database::instance().open(QStringLiteral("SELECT Title FROM Tests ORDER BY ID"));
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.text(QStringLiteral("Title"));
+        return out;
+    };
+
+    QCOMPARE(m_editor->createTest(decomposed, 1), Editor::TitleResult::Done);
+    QCOMPARE(m_editor->title(), composed);
+    QCOMPARE(m_editor->createTest(composed, 2), Editor::TitleResult::Duplicate);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Тест с данным наименованием уже существует.")});
+    QCOMPARE(m_editor->renameTest(decomposed), Editor::TitleResult::Unchanged);
+
+    QCOMPARE(m_editor->createTest(QStringLiteral("Второй"), 1), Editor::TitleResult::Done);
+    QCOMPARE(m_editor->renameTest(decomposed), Editor::TitleResult::Duplicate);
+    QCOMPARE(m_messages->shown.size(), 2);
+    QCOMPARE(m_editor->renameTest(QStringLiteral("Второй и\u0306")), Editor::TitleResult::Done);
+    QCOMPARE(m_editor->title(), QStringLiteral("Второй й"));
+
+    QCOMPARE(titles(), (QStringList{composed, QStringLiteral("Второй й")}));
+    Query log = Database::instance().open(QStringLiteral("SELECT Event FROM Log ORDER BY rowid"));
+    QStringList events;
+    for (; !log.eof(); log.next())
+        events << log.text(QStringLiteral("Event"));
+    QCOMPARE(events, (QStringList{QStringLiteral("Создание теста Йод и Ёж"), QStringLiteral("Создание теста Второй"),
+                                  QStringLiteral("Переименование теста Второй в Второй й")}));
 }
 
 void TestEditor::properties()

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void startsWithItsDefaults();
     void closing_data();
     void closing();
+    void accountIsStoredComposed();
 };
 
 void TestFirstRunForm::startsWithItsDefaults()
@@ -94,6 +95,16 @@ void TestFirstRunForm::closing()
     } else {
         QVERIFY(messages.shown.isEmpty());
     }
+}
+
+// A login or password typed with a combining mark is stored in the composed form the login compares.
+void TestFirstRunForm::accountIsStoredComposed()
+{
+    TestDatabase db;
+    FirstRun::createMainAdministrator(QStringLiteral("и\u0306од"), QStringLiteral("Е\u0308ж"));
+    const Query admin = Database::instance().open(QStringLiteral("SELECT Login, Parole FROM Users WHERE ID=1"));
+    QCOMPARE(admin.text(QStringLiteral("Login")), QStringLiteral("йод"));
+    QCOMPARE(admin.text(QStringLiteral("Parole")), QStringLiteral("Ёж"));
 }
 
 QTEST_MAIN(TestFirstRunForm)

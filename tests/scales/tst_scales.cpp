@@ -29,6 +29,7 @@ private Q_SLOTS:
     void saveRefusals();
     void createEditAndDeleteAreStoredAndLogged();
     void deletingOneStoredRangeRemovesOnlyIt();
+    void namesComposedOtherwiseAreOne();
     void windows();
     void finishingAnEditAddsTheNextRange();
 
@@ -197,6 +198,27 @@ void TestScales::deletingOneStoredRangeRemovesOnlyIt()
     QCOMPARE(count(QStringLiteral("SELECT * FROM Scale")), 2);
     QCOMPARE(count(QStringLiteral("SELECT * FROM Scale WHERE ID=%1").arg(removed)), 0);
     QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList")), 1);
+}
+
+// A letter typed as one character or as a base letter with a combining mark is one name; the
+// composed form is the one stored and logged.
+void TestScales::namesComposedOtherwiseAreOne()
+{
+    ScaleEditor e;
+    e.prepareCreate(m_test);
+    e.name = QStringLiteral("Е\u0308мкость");
+    fill(e, {{"0", "5", "а"}});
+    QVERIFY(e.save());
+    QCOMPARE(Scales::names(m_test), QStringList{QStringLiteral("Ёмкость")});
+
+    ScaleEditor again;
+    again.prepareCreate(m_test);
+    again.name = QStringLiteral("ёмкость");
+    fill(again, {{"0", "5", "б"}});
+    QVERIFY(!again.save());
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Шкала с данным наименованием уже существует.")});
+    QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Log WHERE Event='Создание шкалы Ёмкость'")), 1);
 }
 
 void TestScales::windows()

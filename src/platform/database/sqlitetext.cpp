@@ -128,9 +128,12 @@ void dateValueFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 int SqliteText::compare(const char* a, int aLen, const char* b, int bLen)
 {
-    const QString sa = QString::fromUtf8(a, aLen);
-    const QString sb = QString::fromUtf8(b, bLen);
-    return collator().compare(sa, sb);
+    return compare(QString::fromUtf8(a, aLen), QString::fromUtf8(b, bLen));
+}
+
+int SqliteText::compare(const QString& a, const QString& b)
+{
+    return collator().compare(a, b);
 }
 
 int SqliteText::registerAll(sqlite3* db)

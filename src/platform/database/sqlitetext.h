@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 struct sqlite3;
 
 namespace SqliteText {
@@ -14,5 +15,7 @@ int registerAll(sqlite3* db);
 
 /// The collation's comparison, for tests and for sorting lists the same way.
 int compare(const char* a, int aLen, const char* b, int bLen);
+/// The same comparison on Qt strings: the one rule for every duplicate check in code.
+int compare(const QString& a, const QString& b);
 
 } // namespace SqliteText
