@@ -541,6 +541,8 @@ void AdminForm::createMenus()
     exitButton->setDefaultAction(exit);
     exitButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     exitButton->setAutoRaise(true);
+    // Like the menus beside it, it never holds the keyboard: one Space would log out.
+    exitButton->setFocusPolicy(Qt::NoFocus);
     bar->setCornerWidget(exitButton, Qt::TopRightCorner);
 }
 
