@@ -27,7 +27,8 @@ protected:
         if (watched != m_view)
             return false;
         if (event->type() == QEvent::FocusIn) {
-            // The view's own handler runs first: it makes the first item current when none is.
+            // The view's own handler runs first, from here (filters installed before this one
+            // do not see the event): it makes the first item current when none is.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             static_cast<QObject*>(m_view)->event(event);
             if (!hasSelection()) {
