@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -126,13 +127,16 @@ void LoginForm::paintEvent(QPaintEvent* event)
 void LoginForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Every showing greets the next user with empty fields, unless the first run filled them.
-    if (!m_prefilled) {
-        m_login->clear();
-        m_password->clear();
-        clearCurrentUserProfile();
-    }
     m_login->setFocus();
+    // Restored from the task bar, the window keeps what is typed in it.
+    if (event->spontaneous())
+        return;
+    // Every showing greets the next user with empty fields: a password never waits here for
+    // the next person. The first run's prefill serves only the showing it was made in.
+    m_prefilled = false;
+    m_login->clear();
+    m_password->clear();
+    clearCurrentUserProfile();
     // Let the window appear before the first-run window is put in front of it.
     QTimer::singleShot(0, this, [this] {
         if (isVisible())

@@ -15,7 +15,7 @@ class LoginForm : public QDialog
 public:
     explicit LoginForm(QWidget* parent = nullptr);
 
-    /// Set once the first-run window filled in the fields; they are never emptied again.
+    /// The fields hold what the first-run window gave them; the next showing empties them.
     bool isPrefilled() const { return m_prefilled; }
 
 Q_SIGNALS:

@@ -1,5 +1,6 @@
 #include "administration/addtaskfotm.h"
 #include "administration/tasks.h"
+#include "foundation/listselection.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@ AddTaskFotm::AddTaskFotm(QWidget* parent) : QDialog(parent)
     m_tests = new QListWidget(this);
     m_tests->setObjectName(QStringLiteral("TestListBox"));
     m_tests->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListSelection::keepCurrentSelected(m_tests, ListSelection::OnFocus::KeepNone);
     caption->setBuddy(m_tests);
     connect(m_tests, &QListWidget::itemDoubleClicked, this, &AddTaskFotm::addTasks);
 

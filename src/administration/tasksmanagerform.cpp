@@ -1,6 +1,7 @@
 #include "administration/tasksmanagerform.h"
 #include "administration/addtaskfotm.h"
 #include "administration/tasks.h"
+#include "foundation/listselection.h"
 #include "foundation/textorder.h"
 
 #include <QAction>
@@ -61,6 +62,7 @@ TasksManagerForm::TasksManagerForm(QWidget* parent) : QDialog(parent)
     m_users = users;
     m_users->setObjectName(QStringLiteral("UserListBox"));
     m_users->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListSelection::keepCurrentSelected(m_users, ListSelection::OnFocus::KeepNone);
     connect(m_users, &QListWidget::itemClicked, this, &TasksManagerForm::showTasksOf);
     users->onKeyMove = [this](QListWidgetItem* item) { showTasksOf(item); };
 
@@ -75,6 +77,7 @@ TasksManagerForm::TasksManagerForm(QWidget* parent) : QDialog(parent)
     m_tasks = new QListWidget(this);
     m_tasks->setObjectName(QStringLiteral("TaskListBox"));
     m_tasks->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListSelection::keepCurrentSelected(m_tasks);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("Splitter"));

@@ -3,6 +3,7 @@
 #include "administration/usereditform.h"
 #include "administration/userimportform.h"
 #include "administration/users.h"
+#include "foundation/listselection.h"
 #include "foundation/textorder.h"
 
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@ UserManagerForm::UserManagerForm(QWidget* parent) : QDialog(parent)
     m_users = new QListWidget(this);
     m_users->setObjectName(QStringLiteral("UserListBox"));
     m_users->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListSelection::keepCurrentSelected(m_users, ListSelection::OnFocus::KeepNone);
     caption->setBuddy(m_users);
     connect(m_users, &QListWidget::itemDoubleClicked, this, &UserManagerForm::editUser);
 

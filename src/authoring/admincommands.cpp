@@ -72,6 +72,9 @@ void AdminForm::onTestChanged()
     m_statusPanels.at(0)->setText(m_editor->modeText());
     m_statusPanels.at(3)->setText(Editor::typeName(m_editor->testType()));
     m_statusPanels.at(3)->setVisible(open);
+    // The question was shown while the field was still disabled; typing goes there now.
+    if (open)
+        m_questionEdit->setFocus();
     if (!open) {
         m_showingQuestion = true;
         m_questionEdit->clear();
@@ -104,6 +107,9 @@ void AdminForm::onStoring(bool busy)
 {
     m_questionEdit->setEnabled(!busy && m_editor->isTestOpen());
     m_grid->setEnabled(!busy && m_editor->isTestOpen());
+    // Disabling the focused field left the window without focus; give it back to the question.
+    if (!busy && m_editor->isTestOpen() && !focusWidget())
+        m_questionEdit->setFocus();
 }
 
 void AdminForm::createTest()

@@ -42,6 +42,12 @@ QFont gridFont()
     return QFont(QStringLiteral("Arial"), 10);
 }
 
+/// A caption as read, without the mark of its mnemonic letter.
+QString withoutMnemonic(QString caption)
+{
+    return caption.remove(u'&');
+}
+
 } // namespace
 
 AdminForm::AdminForm(QWidget* parent) : QMainWindow(parent)
@@ -191,7 +197,7 @@ QAction* AdminForm::newAction(const char* objectName, const QString& caption, co
     if (!iconName.isEmpty())
         a->setIcon(QIcon::fromTheme(iconName));
     a->setShortcut(shortcut);
-    const QString tip = hint.isEmpty() ? caption : hint;
+    const QString tip = hint.isEmpty() ? withoutMnemonic(caption) : hint;
     a->setToolTip(tip);
     a->setStatusTip(tip);
     return a;
@@ -203,8 +209,8 @@ QMenu* AdminForm::newMenu(const char* objectName, const QString& title, const QS
     menu->setObjectName(QLatin1String(objectName));
     if (!iconName.isEmpty())
         menu->setIcon(QIcon::fromTheme(iconName));
-    menu->menuAction()->setToolTip(title);
-    menu->menuAction()->setStatusTip(title);
+    menu->menuAction()->setToolTip(withoutMnemonic(title));
+    menu->menuAction()->setStatusTip(withoutMnemonic(title));
     return menu;
 }
 
@@ -319,84 +325,97 @@ void AdminForm::createMenus()
     // A global menu would lose the exit command in the bar's corner.
     bar->setNativeMenuBar(false);
     bar->setWindowTitle(QStringLiteral("Главное меню"));
+    // F10 opens the first menu, as desktop users expect; Alt and a letter opens any of them.
+    auto* openMenuBar = new QAction(this);
+    openMenuBar->setObjectName(QStringLiteral("OpenMenuBarAction"));
+    openMenuBar->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(openMenuBar, &QAction::triggered, this, [bar] {
+        for (QAction* a : bar->actions()) {
+            if (a->menu() && a->isVisible() && a->isEnabled()) {
+                bar->setActiveAction(a);
+                return;
+            }
+        }
+    });
+    addAction(openMenuBar);
 
-    QMenu* test = newMenu("TestMenu", QStringLiteral("Тест"));
+    QMenu* test = newMenu("TestMenu", QStringLiteral("&Тест"));
     test->addAction(
-        emits(newAction("CreateTestAction", QStringLiteral("Создать..."), QStringLiteral("document-new"),
+        emits(newAction("CreateTestAction", QStringLiteral("&Создать..."), QStringLiteral("document-new"),
                         keys(Qt::CTRL | Qt::Key_N), QStringLiteral("Создать")),
               &AdminForm::createTestRequested));
     test->addAction(
-        emits(newAction("OpenTestAction", QStringLiteral("Открыть..."), QStringLiteral("document-open"),
+        emits(newAction("OpenTestAction", QStringLiteral("&Открыть..."), QStringLiteral("document-open"),
                         keys(Qt::CTRL | Qt::Key_O), QStringLiteral("Открыть")),
               &AdminForm::openTestRequested));
-    test->addAction(needsTest(emits(newAction("CloseTestAction", QStringLiteral("Закрыть"),
+    test->addAction(needsTest(emits(newAction("CloseTestAction", QStringLiteral("&Закрыть"),
                                               QStringLiteral("document-close"), keys(Qt::CTRL | Qt::Key_W)),
                                     &AdminForm::closeTestRequested)));
     test->addAction(
-        needsTest(emits(newAction("TestPropertiesAction", QStringLiteral("Свойства"),
+        needsTest(emits(newAction("TestPropertiesAction", QStringLiteral("Сво&йства"),
                                   QStringLiteral("document-properties"), QKeySequence(Qt::Key_F8)),
                         &AdminForm::testPropertiesRequested)));
     test->addAction(needsTest(
-        emits(newAction("RenameTestAction", QStringLiteral("Переименовать"), QStringLiteral("edit-rename")),
+        emits(newAction("RenameTestAction", QStringLiteral("&Переименовать"), QStringLiteral("edit-rename")),
               &AdminForm::renameTestRequested)));
-    test->addAction(emits(newAction("DeleteTestAction", QStringLiteral("Удалить..."),
+    test->addAction(emits(newAction("DeleteTestAction", QStringLiteral("&Удалить..."),
                                     QStringLiteral("edit-delete"), {}, QStringLiteral("Удалить")),
                           &AdminForm::deleteTestRequested));
     test->addSeparator();
 
     QMenu* importMenu =
-        newMenu("ImportMenu", QStringLiteral("Импортировать"), QStringLiteral("document-import"));
+        newMenu("ImportMenu", QStringLiteral("&Импортировать"), QStringLiteral("document-import"));
     importMenu->addAction(emitsKind(
-        newAction("ImportTextAction", QStringLiteral("Текстовый документ"), QStringLiteral("text-plain")),
+        newAction("ImportTextAction", QStringLiteral("&Текстовый документ"), QStringLiteral("text-plain")),
         &AdminForm::importRequested, 0));
-    importMenu->addAction(emitsKind(newAction("ImportWordAction", QStringLiteral("Документ Microsoft Word"),
+    importMenu->addAction(emitsKind(newAction("ImportWordAction", QStringLiteral("&Документ Microsoft Word"),
                                               QStringLiteral("x-office-document")),
                                     &AdminForm::importRequested, 1));
-    importMenu->addAction(emitsKind(newAction("ImportExcelAction", QStringLiteral("Лист Microsoft Excel"),
+    importMenu->addAction(emitsKind(newAction("ImportExcelAction", QStringLiteral("&Лист Microsoft Excel"),
                                               QStringLiteral("x-office-spreadsheet")),
                                     &AdminForm::importRequested, 2));
     test->addMenu(importMenu);
 
     QMenu* exportMenu =
-        newMenu("ExportMenu", QStringLiteral("Экспортировать"), QStringLiteral("document-export"));
+        newMenu("ExportMenu", QStringLiteral("&Экспортировать"), QStringLiteral("document-export"));
     // The caption has always begun with a Latin "C"; users and documents know it so.
     exportMenu->addAction(needsTest(
-        emitsKind(newAction("ExportWithAnswersAction", QStringLiteral("C указанием правильных ответов")),
+        emitsKind(newAction("ExportWithAnswersAction", QStringLiteral("C &указанием правильных ответов")),
                   &AdminForm::exportRequested, 0)));
     exportMenu->addAction(needsTest(
-        emitsKind(newAction("ExportWithoutAnswersAction", QStringLiteral("Без указания правильных ответов")),
+        emitsKind(newAction("ExportWithoutAnswersAction", QStringLiteral("&Без указания правильных ответов")),
                   &AdminForm::exportRequested, 1)));
     exportMenu->addSeparator();
     exportMenu->addAction(needsTest(
-        emitsKind(newAction("ExportServiceAction", QStringLiteral("Со служебными символами (для импорта)")),
+        emitsKind(newAction("ExportServiceAction", QStringLiteral("&Со служебными символами (для импорта)")),
                   &AdminForm::exportRequested, 2)));
     test->addMenu(exportMenu);
     test->addSeparator();
 
-    QAction* exit = newAction("ExitAction", QStringLiteral("Выйти"), QStringLiteral("application-exit"), {},
+    QAction* exit = newAction("ExitAction", QStringLiteral("&Выйти"), QStringLiteral("application-exit"), {},
                               QStringLiteral("Выйти из профиля"));
     connect(exit, &QAction::triggered, this, [this] { leave(); });
     test->addAction(exit);
     bar->addMenu(test);
 
-    m_viewMenu = newMenu("ViewMenu", QStringLiteral("Вид"));
-    QMenu* toolBars = newMenu("ToolBarsMenu", QStringLiteral("Панели инструментов"));
+    m_viewMenu = newMenu("ViewMenu", QStringLiteral("&Вид"));
+    QMenu* toolBars = newMenu("ToolBarsMenu", QStringLiteral("&Панели инструментов"));
     for (const auto& [name, caption] :
-         {std::pair{"ShowTestToolBarAction", QStringLiteral("Тест")},
-          std::pair{"ShowNavigationToolBarAction", QStringLiteral("Навигация")},
-          std::pair{"ShowEditToolBarAction", QStringLiteral("Редактирование")}}) {
+         {std::pair{"ShowTestToolBarAction", QStringLiteral("&Тест")},
+          std::pair{"ShowNavigationToolBarAction", QStringLiteral("&Навигация")},
+          std::pair{"ShowEditToolBarAction", QStringLiteral("&Редактирование")}}) {
         QAction* toggle = newAction(name, caption);
         toggle->setCheckable(true);
         toggle->setChecked(true);
         toolBars->addAction(toggle);
     }
     m_viewMenu->addMenu(toolBars);
-    m_activeRowAction = newAction("ActiveRowAction", QStringLiteral("Активная строка"));
+    m_activeRowAction = newAction("ActiveRowAction", QStringLiteral("&Активная строка"));
     m_activeRowAction->setCheckable(true);
     m_activeRowAction->setChecked(true);
     connect(m_activeRowAction, &QAction::toggled, this, &AdminForm::showActiveRow);
     m_viewMenu->addAction(m_activeRowAction);
-    m_bandsAction = newAction("BandsAction", QStringLiteral("Цветовое различие строк"));
+    m_bandsAction = newAction("BandsAction", QStringLiteral("&Цветовое различие строк"));
     m_bandsAction->setCheckable(true);
     m_bandsAction->setChecked(false);
     connect(m_bandsAction, &QAction::toggled, m_grid, &QTableWidget::setAlternatingRowColors);
@@ -405,133 +424,133 @@ void AdminForm::createMenus()
     bar->addMenu(m_viewMenu);
 
     // The step and answer commands belong to the editing of questions and are wired there.
-    QMenu* question = newMenu("QuestionMenu", QStringLiteral("Вопрос"));
-    question->addAction(needsTest(newAction("PreviousQuestionAction", QStringLiteral("Предыдущий вопрос"),
+    QMenu* question = newMenu("QuestionMenu", QStringLiteral("Во&прос"));
+    question->addAction(needsTest(newAction("PreviousQuestionAction", QStringLiteral("Пре&дыдущий вопрос"),
                                             QStringLiteral("go-previous"), keys(Qt::CTRL | Qt::Key_D))));
-    question->addAction(needsTest(newAction("NextQuestionAction", QStringLiteral("Следующий вопрос"),
+    question->addAction(needsTest(newAction("NextQuestionAction", QStringLiteral("&Следующий вопрос"),
                                             QStringLiteral("go-next"), keys(Qt::CTRL | Qt::Key_F))));
-    question->addAction(needsTest(newAction("FirstQuestionAction", QStringLiteral("Первый вопрос"),
+    question->addAction(needsTest(newAction("FirstQuestionAction", QStringLiteral("Пе&рвый вопрос"),
                                             QStringLiteral("go-first"), keys(Qt::CTRL | Qt::Key_A))));
-    question->addAction(needsTest(newAction("LastQuestionAction", QStringLiteral("Последний вопрос"),
+    question->addAction(needsTest(newAction("LastQuestionAction", QStringLiteral("П&оследний вопрос"),
                                             QStringLiteral("go-last"), keys(Qt::CTRL | Qt::Key_Z))));
     question->addAction(
-        needsTest(newAction("GoToQuestionAction", QStringLiteral("Перейти..."), QStringLiteral("go-jump"),
+        needsTest(newAction("GoToQuestionAction", QStringLiteral("&Перейти..."), QStringLiteral("go-jump"),
                             keys(Qt::CTRL | Qt::Key_G), QStringLiteral("Перейти"))));
     question->addSeparator();
     question->addAction(
-        needsTest(newAction("CreateQuestionAction", QStringLiteral("Создать вопрос"),
+        needsTest(newAction("CreateQuestionAction", QStringLiteral("Со&здать вопрос"),
                             QStringLiteral("list-add"), keys(Qt::CTRL | Qt::ALT | Qt::Key_V))));
     question->addAction(
-        needsTest(newAction("DeleteQuestionAction", QStringLiteral("Удалить вопрос"),
+        needsTest(newAction("DeleteQuestionAction", QStringLiteral("&Удалить вопрос"),
                             QStringLiteral("list-remove"), keys(Qt::SHIFT | Qt::Key_Delete))));
     bar->addMenu(question);
 
-    QMenu* answers = newMenu("AnswersMenu", QStringLiteral("Ответы"));
+    QMenu* answers = newMenu("AnswersMenu", QStringLiteral("&Ответы"));
     const QList<QAction*> answerCommands = {
-        needsTest(newAction("AddAnswerAction", QStringLiteral("Добавить вариант ответа"),
+        needsTest(newAction("AddAnswerAction", QStringLiteral("&Добавить вариант ответа"),
                             QStringLiteral("edit-table-insert-row-below"),
                             keys(Qt::CTRL | Qt::ALT | Qt::Key_A))),
-        needsTest(newAction("InsertAnswerAction", QStringLiteral("Вставить вариант ответа"),
+        needsTest(newAction("InsertAnswerAction", QStringLiteral("&Вставить вариант ответа"),
                             QStringLiteral("edit-table-insert-row-above"), QKeySequence(Qt::Key_Insert))),
-        needsTest(newAction("EditAnswerAction", QStringLiteral("Редактировать вариант ответа"),
+        needsTest(newAction("EditAnswerAction", QStringLiteral("&Редактировать вариант ответа"),
                             QStringLiteral("document-edit"), QKeySequence(Qt::Key_F2))),
-        needsTest(newAction("DeleteAnswerAction", QStringLiteral("Удалить вариант ответа"),
+        needsTest(newAction("DeleteAnswerAction", QStringLiteral("&Удалить вариант ответа"),
                             QStringLiteral("edit-table-delete-row"), keys(Qt::SHIFT | Qt::Key_Backspace))),
     };
     answers->addActions(answerCommands);
     answers->addSeparator();
     answers->addAction(needsTest(
-        newAction("ClearAnswersAction", QStringLiteral("Очистить поля"), QStringLiteral("edit-clear"))));
+        newAction("ClearAnswersAction", QStringLiteral("&Очистить поля"), QStringLiteral("edit-clear"))));
     bar->addMenu(answers);
 
     m_gridPopup = new QMenu(this);
     m_gridPopup->setObjectName(QStringLiteral("BarPopupMenu"));
     m_gridPopup->addActions(answerCommands);
 
-    m_keysMenu = newMenu("KeysMenu", QStringLiteral("Ключи"));
+    m_keysMenu = newMenu("KeysMenu", QStringLiteral("&Ключи"));
     m_scalesAction =
-        emits(newAction("ScalesAction", QStringLiteral("Шкалы интерпретации")), &AdminForm::scalesRequested);
+        emits(newAction("ScalesAction", QStringLiteral("&Шкалы интерпретации")), &AdminForm::scalesRequested);
     m_keysMenu->addAction(m_scalesAction);
     connect(m_keysMenu, &QMenu::aboutToShow, this, &AdminForm::updateScalesAction);
     bar->addMenu(m_keysMenu);
 
-    m_administrationMenu = newMenu("AdministrationMenu", QStringLiteral("Администрирование"));
+    m_administrationMenu = newMenu("AdministrationMenu", QStringLiteral("&Администрирование"));
     m_administrationMenu->addAction(
-        emits(newAction("UserManagerAction", QStringLiteral("Управление пользователями"),
+        emits(newAction("UserManagerAction", QStringLiteral("Управление &пользователями"),
                         QStringLiteral("system-users")),
               &AdminForm::userManagerRequested));
     m_administrationMenu->addAction(
-        emits(newAction("TasksManagerAction", QStringLiteral("Управление заданиями"),
+        emits(newAction("TasksManagerAction", QStringLiteral("Управление &заданиями"),
                         QStringLiteral("view-calendar-tasks")),
               &AdminForm::tasksManagerRequested));
     m_administrationMenu->addSeparator();
     QMenu* database =
-        newMenu("DatabaseMenu", QStringLiteral("База данных"), QStringLiteral("server-database"));
+        newMenu("DatabaseMenu", QStringLiteral("&База данных"), QStringLiteral("server-database"));
     database->addAction(emits(
-        newAction("DatabaseLocationAction", QStringLiteral("Расположение базы данных..."),
+        newAction("DatabaseLocationAction", QStringLiteral("&Расположение базы данных..."),
                   QStringLiteral("document-open-folder"), {}, QStringLiteral("Расположение базы данных")),
         &AdminForm::databaseLocationRequested));
     database->addAction(emits(
-        newAction("CompactDatabaseAction", QStringLiteral("Сжать и восстановить базу данных..."),
+        newAction("CompactDatabaseAction", QStringLiteral("&Сжать и восстановить базу данных..."),
                   QStringLiteral("archive-insert"), {}, QStringLiteral("Сжать и восстановить базу данных")),
         &AdminForm::compactRequested));
     database->addAction(
-        emits(newAction("BackupDatabaseAction", QStringLiteral("Резервная копия базы данных..."),
+        emits(newAction("BackupDatabaseAction", QStringLiteral("Резервная &копия базы данных..."),
                         QStringLiteral("edit-copy"), {}, QStringLiteral("Резервная копия базы данных")),
               &AdminForm::backupRequested));
     m_administrationMenu->addMenu(database);
     bar->addMenu(m_administrationMenu);
 
-    QMenu* reports = newMenu("ReportsMenu", QStringLiteral("Отчеты"));
-    reports->addAction(emits(newAction("ResultsAction", QStringLiteral("Результаты тестирования"),
+    QMenu* reports = newMenu("ReportsMenu", QStringLiteral("От&четы"));
+    reports->addAction(emits(newAction("ResultsAction", QStringLiteral("&Результаты тестирования"),
                                        QStringLiteral("view-list-details")),
                              &AdminForm::resultsRequested));
-    reports->addAction(emits(newAction("SummaryTableAction", QStringLiteral("Сводная таблица результатов"),
+    reports->addAction(emits(newAction("SummaryTableAction", QStringLiteral("&Сводная таблица результатов"),
                                        QStringLiteral("table")),
                              &AdminForm::summaryTableRequested));
-    reports->addAction(emits(newAction("AnswerStatisticsAction", QStringLiteral("Статистика ответов"),
+    reports->addAction(emits(newAction("AnswerStatisticsAction", QStringLiteral("Статистика &ответов"),
                                        QStringLiteral("view-statistics")),
                              &AdminForm::answerStatisticsRequested));
     bar->addMenu(reports);
 
-    QMenu* service = newMenu("ServiceMenu", QStringLiteral("Сервис"));
-    service->addAction(needsTest(emits(newAction("CheckTestAction", QStringLiteral("Проверка теста"),
+    QMenu* service = newMenu("ServiceMenu", QStringLiteral("С&ервис"));
+    service->addAction(needsTest(emits(newAction("CheckTestAction", QStringLiteral("&Проверка теста"),
                                                  QStringLiteral("checkmark"), QKeySequence(Qt::Key_F7)),
                                        &AdminForm::checkTestRequested)));
-    service->addAction(emits(newAction("AnalysisAction", QStringLiteral("Мастер анализа результатов"),
+    service->addAction(emits(newAction("AnalysisAction", QStringLiteral("&Мастер анализа результатов"),
                                        QStringLiteral("tools-wizard")),
                              &AdminForm::analysisRequested));
     service->addAction(emits(
-        newAction("MonitoringAction", QStringLiteral("Мониторинг действий"), QStringLiteral("view-history")),
+        newAction("MonitoringAction", QStringLiteral("Мо&ниторинг действий"), QStringLiteral("view-history")),
         &AdminForm::monitoringRequested));
     service->addSeparator();
-    QMenu* extras = newMenu("ExtrasMenu", QStringLiteral("Дополнительно"));
+    QMenu* extras = newMenu("ExtrasMenu", QStringLiteral("&Дополнительно"));
     extras->addAction(
-        opens(newAction("OrderTestAction", QStringLiteral("Тест на заказ...")), ProductInfo::orderUrl));
+        opens(newAction("OrderTestAction", QStringLiteral("&Тест на заказ...")), ProductInfo::orderUrl));
     extras->addAction(
-        opens(newAction("NewsAction", QStringLiteral("Новые возможности ПО...")), ProductInfo::newsUrl));
+        opens(newAction("NewsAction", QStringLiteral("&Новые возможности ПО...")), ProductInfo::newsUrl));
     service->addMenu(extras);
     bar->addMenu(service);
 
-    QMenu* help = newMenu("HelpMenu", QStringLiteral("Справка"));
-    QAction* manual = newAction("HelpAction", QStringLiteral("Инструкция"), QStringLiteral("help-contents"),
+    QMenu* help = newMenu("HelpMenu", QStringLiteral("&Справка"));
+    QAction* manual = newAction("HelpAction", QStringLiteral("&Инструкция"), QStringLiteral("help-contents"),
                                 QKeySequence(Qt::Key_F1));
     connect(manual, &QAction::triggered, this,
             [] { Opener::openBesideExecutable(QStringLiteral("help/admin_help/index.htm")); });
     help->addAction(manual);
     help->addSeparator();
-    help->addAction(opens(newAction("CheckUpdateAction", QStringLiteral("Проверить обновление"),
+    help->addAction(opens(newAction("CheckUpdateAction", QStringLiteral("&Проверить обновление"),
                                     QStringLiteral("system-software-update")),
                           ProductInfo::updateUrl));
     help->addAction(opens(
-        newAction("SupportAction", QStringLiteral("Техническая поддержка"), QStringLiteral("mail-send")),
+        newAction("SupportAction", QStringLiteral("&Техническая поддержка"), QStringLiteral("mail-send")),
         ProductInfo::supportMail));
     help->addAction(opens(
-        newAction("HomePageAction", QStringLiteral("Домашняя страница продукта"), QStringLiteral("go-home")),
+        newAction("HomePageAction", QStringLiteral("&Домашняя страница продукта"), QStringLiteral("go-home")),
         ProductInfo::siteUrl));
     help->addSeparator();
     help->addAction(
-        emits(newAction("AboutAction", QStringLiteral("О программе"), QStringLiteral("help-about")),
+        emits(newAction("AboutAction", QStringLiteral("&О программе"), QStringLiteral("help-about")),
               &AdminForm::aboutRequested));
     bar->addMenu(help);
 
@@ -541,6 +560,8 @@ void AdminForm::createMenus()
     exitButton->setDefaultAction(exit);
     exitButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     exitButton->setAutoRaise(true);
+    // Like the menus beside it, it never holds the keyboard: one Space would log out.
+    exitButton->setFocusPolicy(Qt::NoFocus);
     bar->setCornerWidget(exitButton, Qt::TopRightCorner);
 }
 

@@ -1,5 +1,6 @@
 #include "authoring/deletetestform.h"
 #include "authoring/testdeletion.h"
+#include "foundation/listselection.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -18,6 +19,8 @@ DeleteTestForm::DeleteTestForm(QWidget* parent) : QDialog(parent)
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("TestList"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The window opens with no test selected, for nothing to be hidden by a stray Enter.
+    ListSelection::keepCurrentSelected(m_list, ListSelection::OnFocus::KeepNone);
     m_fullDeletion = new QCheckBox(QStringLiteral("Полное удаление (включая результаты тестирований по данному тесту)"), this);
     m_fullDeletion->setObjectName(QStringLiteral("FullDeletionCheck"));
 

@@ -1,5 +1,6 @@
 #include "reports/filterform.h"
 
+#include "foundation/listselection.h"
 #include "reports/russiancalendar.h"
 
 #include <QComboBox>
@@ -37,6 +38,8 @@ FilterForm::FilterForm(QWidget* parent) : QDialog(parent)
     m_login->setInsertPolicy(QComboBox::NoInsert);
     // Whatever is typed is the filter: completing "adm" to a full login would narrow it.
     m_login->setCompleter(nullptr);
+    // The open drop-down selects the login it marks, so the arrows start from there.
+    ListSelection::keepCurrentSelected(m_login->view());
 
     auto* loginBox = new QGroupBox(QStringLiteral("2. Логин пользователя"), this);
     loginBox->setObjectName(QStringLiteral("LoginBox"));

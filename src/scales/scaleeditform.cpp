@@ -1,4 +1,5 @@
 #include "scales/scaleeditform.h"
+#include "foundation/listselection.h"
 #include "foundation/spinboxdelegate.h"
 
 #include <QHBoxLayout>
@@ -54,6 +55,7 @@ ScaleEditForm::ScaleEditForm(QWidget* parent) : QDialog(parent)
     m_grid->setItemDelegate(new RangeDelegate(m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListSelection::keepCurrentSelected(m_grid);
     m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
     m_grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);

@@ -1,4 +1,5 @@
 #include "scales/scalemanagerform.h"
+#include "foundation/listselection.h"
 #include "scales/scaleeditform.h"
 #include "scales/scales.h"
 
@@ -18,6 +19,7 @@ ScaleManagerForm::ScaleManagerForm(QWidget* parent) : QDialog(parent)
     auto* label = new QLabel(QStringLiteral("Тест содержит следующие шкалы интерпретации:"), this);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ScaleListBox"));
+    ListSelection::keepCurrentSelected(m_list);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &ScaleManagerForm::editScale);
 
     auto* add = new QPushButton(QStringLiteral("Добавить"), this);

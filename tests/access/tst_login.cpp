@@ -263,13 +263,24 @@ void TestLogin::firstRunPrefillsTheFields()
         return;
     }
 
-    // The fields keep their text from now on, and the new account logs in.
-    form.hide();
-    form.show();
-    QCOMPARE(edit(form, "LoginEdit")->text(), QStringLiteral("Начальник"));
+    // The new account logs in with what was filled in.
     QSignalSpy editor(&form, &LoginForm::editorLoggedIn);
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("LoginBtn")), Qt::LeftButton);
     QCOMPARE(editor.size(), 1);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(currentUser().status, QStringLiteral("A"));
+
+    // Leaving the profile: the next person finds both fields empty, and no one logged in.
+    form.show();
+    QCOMPARE(edit(form, "LoginEdit")->text(), QString());
+    QCOMPARE(edit(form, "PasswordEdit")->text(), QString());
+    QVERIFY(!form.isPrefilled());
+    QCOMPARE(currentUser().username, QString());
+    QCOMPARE(currentUser().status, QString());
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("LoginBtn")), Qt::LeftButton);
+    QCOMPARE(editor.size(), 1);
+    QCOMPARE(messages.texts().last(),
+             QStringLiteral("Для входа в программу необходимо ввести логин и пароль."));
 }
 
 void TestLogin::cancelAndEscEndTheProgram()

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void removal_data();
     void removal();
     void windows();
+    void keyboardOnly();
 
 private:
     /// Every event written so far, oldest first.
@@ -369,6 +370,53 @@ void TestTasks::windows()
     QCOMPARE(tasks->count(), 0);
     QCOMPARE(status->text(), QString());
     QCOMPARE(form.currentUser(), QString());
+}
+
+// Both windows without the mouse: each list selects what the keys reach.
+void TestTasks::keyboardOnly()
+{
+    m_db->addTask(m_alekseev, m_safety);
+    m_db->addTask(m_alekseev, m_office);
+    TasksManagerForm form;
+    auto* users = form.findChild<QListWidget*>(QStringLiteral("UserListBox"));
+    auto* tasks = form.findChild<QListWidget*>(QStringLiteral("TaskListBox"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), users);
+    QVERIFY(users->selectedItems().isEmpty());
+
+    // Home on the unselected list selects its first user, whose tasks come up.
+    QTest::keyClick(users, Qt::Key_Home);
+    QCOMPARE(form.selectedUsers(), QStringList{QStringLiteral("Алексеев Пётр")});
+    QCOMPARE(form.currentUser(), QStringLiteral("Алексеев Пётр"));
+    QCOMPARE(texts(tasks),
+             (QStringList{QStringLiteral("Офисные программы"), QStringLiteral("Охрана труда")}));
+
+    // Tab takes the focus to the tasks with the first one selected; a deleted task's place
+    // goes to the next one, selected too.
+    QTest::keyClick(users, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tasks);
+    QCOMPARE(tasks->selectedItems(), QList<QListWidgetItem*>{tasks->item(0)});
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("DeleteBtn")), Qt::LeftButton);
+    QCOMPARE(Tasks::openTitles(QStringLiteral("Алексеев Пётр")), QStringList{QStringLiteral("Охрана труда")});
+    QCOMPARE(tasks->selectedItems(), QList<QListWidgetItem*>{tasks->item(0)});
+
+    // The add dialog opens with nothing selected; Down selects the first test and Enter adds it.
+    QStringList selectedOnOpening = {QStringLiteral("(not opened)")};
+    whenModal(this, QStringLiteral("AddTaskFotm"), [&](QDialog* dialog) {
+        auto* tests = dialog->findChild<QListWidget*>(QStringLiteral("TestListBox"));
+        selectedOnOpening.clear();
+        for (QListWidgetItem* item : tests->selectedItems())
+            selectedOnOpening << item->text();
+        QTest::keyClick(tests, Qt::Key_Down);
+        QTest::keyClick(tests, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("AddBtn")), Qt::LeftButton);
+    QCOMPARE(selectedOnOpening, QStringList());
+    QCOMPARE(Tasks::openTitles(QStringLiteral("Алексеев Пётр")),
+             (QStringList{QStringLiteral("Делопроизводство"), QStringLiteral("Охрана труда")}));
 }
 
 QTEST_MAIN(TestTasks)

@@ -675,6 +675,33 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&form, "StatusPanel")->text(), QStringLiteral("Всего пользователей: 3"));
     }
 
+    // The list opens with nothing selected; the first key that moves in it selects.
+    void managerListKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("selected");
+        QTest::addRow("Home") << QList<int>{Qt::Key_Home} << 0;
+        QTest::addRow("Down") << QList<int>{Qt::Key_Down} << 0;
+        QTest::addRow("Up") << QList<int>{Qt::Key_Up} << 0;
+        QTest::addRow("Down, Down") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 1;
+    }
+
+    void managerListKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, selected);
+        UserManagerForm form;
+        auto* list = child<QListWidget>(&form, "UserListBox");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), list);
+        QVERIFY(list->selectedItems().isEmpty());
+        for (int key : keys)
+            QTest::keyClick(list, Qt::Key(key));
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(selected)});
+        QCOMPARE(list->currentRow(), selected);
+    }
+
 private:
 
     std::unique_ptr<TestDatabase> m_db;

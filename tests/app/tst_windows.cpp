@@ -8,13 +8,17 @@
 #include "platform/database/database.h"
 #include "platform/system/paths.h"
 #include "support/fakemessages.h"
+#include "support/modal.h"
 #include "support/testdatabase.h"
 #include "testtaking/selecttaskform.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLineEdit>
-#include <QAction>
+#include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,6 +55,8 @@ private Q_SLOTS:
     void exceptionsReachTheGeneralErrorDisplay();
     void editorMenusOpenTheirWindows_data();
     void editorMenusOpenTheirWindows();
+    void editorKeyboardFocus_data();
+    void editorKeyboardFocus();
 
 private:
     static void logIn(LoginForm* form, const QString& login, const QString& password)
@@ -203,6 +209,73 @@ void TestWindows::editorMenusOpenTheirWindows()
     });
     windows.adminForm()->action(action)->trigger();
     QCOMPARE(opened, window);
+}
+
+void TestWindows::editorKeyboardFocus_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addRow("Создать...") << "CreateTestAction";
+    QTest::addRow("Открыть...") << "OpenTestAction";
+}
+
+void TestWindows::editorKeyboardFocus()
+{
+    QFETCH(QString, command);
+    TestDatabase db;
+    Database::instance().execute(QStringLiteral("UPDATE Users SET Login='admin', Parole='1' WHERE ID=1"));
+    db.addTestWithQuestions(QStringLiteral("Охрана труда"), 1, 2,
+                            {{QStringLiteral("да"), true}, {QStringLiteral("нет"), false}});
+    Database::instance().disconnect();
+    FakeMessages messages;
+    Windows windows;
+    QVERIFY(windows.create());
+    windows.loginForm()->show();
+    logIn(windows.loginForm(), QStringLiteral("admin"), QStringLiteral("1"));
+    AdminForm* admin = windows.adminForm();
+    QVERIFY(QTest::qWaitForWindowActive(admin));
+    auto* question = admin->findChild<QPlainTextEdit*>(QStringLiteral("QuestionEdit"));
+    QWidget* exitButton = admin->menuBar()->cornerWidget(Qt::TopRightCorner);
+
+    // No test open: nothing holds the keyboard, Tab finds nothing, and Space logs no one out.
+    QCOMPARE(exitButton->focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(admin, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != exitButton);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : admin, Qt::Key_Space);
+    QVERIFY(admin->isVisible());
+    QVERIFY(!windows.loginForm()->isVisible());
+
+    // A created or opened test: what is typed goes into its question.
+    if (command == QLatin1String("CreateTestAction")) {
+        whenModal(this, QStringLiteral("EditTitleForm"), [](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("TitleEdit"))->setText(QStringLiteral("Новый"));
+            QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("TitleEdit")), Qt::Key_Return);
+        });
+    } else {
+        whenModal(this, QStringLiteral("OpenTestForm"), [](QDialog* d) {
+            QTest::keyClick(d->findChild<QListWidget*>(QStringLiteral("TitleList")), Qt::Key_Return);
+        });
+    }
+    admin->action(command)->trigger();
+    QVERIFY(admin->editor()->isTestOpen());
+    QCOMPARE(admin->focusWidget(), question);
+    admin->activateWindow(); // the window manager's part once the dialog is gone
+    QVERIFY(QTest::qWaitForWindowActive(admin));
+    QCOMPARE(QApplication::focusWidget(), question);
+    question->moveCursor(QTextCursor::End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" typed"));
+    QVERIFY(question->toPlainText().endsWith(QStringLiteral(" typed")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(admin->isVisible());
+    if (command != QLatin1String("OpenTestAction"))
+        return;
+
+    // Storing the question locks the field for a moment; the focus comes back to it after a
+    // command that stores and then stays (here a cancelled "Создать...").
+    whenModal(this, QStringLiteral("EditTitleForm"), [](QDialog* d) { d->reject(); });
+    admin->action(QStringLiteral("CreateTestAction"))->trigger();
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Question LIKE '% typed%'")),
+             1);
+    QCOMPARE(admin->focusWidget(), question);
 }
 
 int main(int argc, char** argv)

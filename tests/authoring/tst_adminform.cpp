@@ -5,6 +5,7 @@
 #include "support/testdatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +22,12 @@
 
 namespace {
 
+// An item's caption as read: the mark of the mnemonic letter left out.
+QString caption(const QAction* a)
+{
+    return a->text().remove(u'&');
+}
+
 // Items as "a|b|-|c". In menus "~" marks a disabled visible item and "[x]"/"[ ]" a check item, followed by
 // the shortcut and by the hint where it is not the caption. On toolbars, static texts are in brackets.
 QString describe(const QList<QAction*>& actions, const QToolBar* toolBar = nullptr)
@@ -31,17 +38,17 @@ QString describe(const QList<QAction*>& actions, const QToolBar* toolBar = nullp
             parts << QStringLiteral("-");
         } else if (toolBar) {
             auto* text = qobject_cast<QLabel*>(toolBar->widgetForAction(a));
-            parts << (text ? QStringLiteral("[%1]").arg(text->text()) : a->text());
+            parts << (text ? QStringLiteral("[%1]").arg(text->text()) : caption(a));
         } else {
             QString part = a->isEnabled() || !a->isVisible() ? QString() : QStringLiteral("~");
             if (a->isCheckable())
                 part += a->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ");
-            part += a->text();
+            part += caption(a);
             if (!a->shortcut().isEmpty())
                 part += QStringLiteral(" (%1)").arg(a->shortcut().toString());
             const QString hint =
                 a->toolTip() == a->statusTip() ? a->toolTip() : a->toolTip() + u'/' + a->statusTip();
-            if (hint != a->text())
+            if (hint != caption(a))
                 part += QStringLiteral(" {%1}").arg(hint);
             parts << part;
         }
@@ -55,8 +62,9 @@ QAction* item(AdminForm& form, const QString& path)
     QList<QAction*> level = form.menuBar()->actions();
     QAction* found = nullptr;
     for (const QString& caption : path.split(u'/')) {
-        const auto it = std::find_if(level.cbegin(), level.cend(),
-                                     [&](QAction* a) { return !a->isSeparator() && a->text() == caption; });
+        const auto it = std::find_if(level.cbegin(), level.cend(), [&](QAction* a) {
+            return !a->isSeparator() && ::caption(a) == caption;
+        });
         if (it == level.cend())
             return nullptr;
         found = *it;
@@ -163,6 +171,101 @@ private Q_SLOTS:
         QCOMPARE(describe(actions), QString(expected).remove(u'~'));
         m_form->setTestOpen(false);
         QCOMPARE(describe(actions), expected);
+    }
+
+    // Every item of every menu has its letter, once in its menu.
+    void mnemonics()
+    {
+        QList<QList<QAction*>> levels = {m_form->menuBar()->actions()};
+        for (QMenu* menu : m_form->findChildren<QMenu*>())
+            levels << menu->actions();
+        for (const QList<QAction*>& level : std::as_const(levels)) {
+            QStringList seen;
+            for (QAction* a : level) {
+                if (a->isSeparator())
+                    continue;
+                const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
+                QVERIFY2(!mnemonic.isEmpty(), qPrintable(caption(a)));
+                QVERIFY2(!seen.contains(mnemonic.toString()), qPrintable(caption(a)));
+                seen << mnemonic.toString();
+            }
+        }
+        // The bar, as the letters are underlined there.
+        QStringList bar;
+        for (QAction* a : m_form->menuBar()->actions())
+            bar << a->text();
+        QCOMPARE(bar.join(u'|'),
+                 QStringLiteral("&Тест|&Вид|Во&прос|&Ответы|&Ключи|&Администрирование|От&четы|"
+                                "С&ервис|&Справка"));
+    }
+
+    // Alt and a letter opens a menu, F10 the first one; in an open menu the letter alone
+    // chooses the item.
+    void menusByKeyboard_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("openMenu");  // objectName of the menu open at the end
+        QTest::addColumn<QString>("triggered"); // objectName of the command chosen
+        QTest::newRow("F10") << "F10"
+                             << "TestMenu"
+                             << "";
+        QTest::newRow("Alt+В") << "Alt+В"
+                               << "ViewMenu"
+                               << "";
+        QTest::newRow("Alt+П") << "Alt+П"
+                               << "QuestionMenu"
+                               << "";
+        QTest::newRow("Alt+Ч") << "Alt+Ч"
+                               << "ReportsMenu"
+                               << "";
+        QTest::newRow("letter in a menu") << "Alt+В А"
+                                          << ""
+                                          << "ActiveRowAction";
+        QTest::newRow("letters down a submenu") << "Alt+Т И Т"
+                                                << ""
+                                                << "ImportTextAction";
+        QTest::newRow("the Latin-C item") << "Alt+Т Э У"
+                                          << ""
+                                          << "ExportWithAnswersAction";
+        QTest::newRow("after F10") << "F10 В"
+                                   << ""
+                                   << "ExitAction";
+    }
+
+    void menusByKeyboard()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, openMenu);
+        QFETCH(QString, triggered);
+        m_form->setTestOpen(true);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QSignalSpy chosen(triggered.isEmpty() ? m_form->action(QStringLiteral("AboutAction"))
+                                              : m_form->action(triggered),
+                          &QAction::triggered);
+        for (const QString& key : keys.split(u' ')) {
+            QWidget* target = QApplication::activePopupWidget();
+            if (!target)
+                target = QApplication::focusWidget() ? QApplication::focusWidget() : m_form.get();
+            if (key == QLatin1String("F10")) {
+                QTest::keyClick(target, Qt::Key_F10);
+                continue;
+            }
+            const bool alt = key.startsWith(QLatin1String("Alt+"));
+            const QChar letter = key.back();
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(letter.toUpper().unicode()),
+                                QString(letter.toLower()), alt ? Qt::AltModifier : Qt::NoModifier);
+        }
+        if (!openMenu.isEmpty()) {
+            auto* menu = m_form->findChild<QMenu*>(openMenu);
+            QTRY_VERIFY(menu->isVisible());
+            QCOMPARE(m_form->menuBar()->activeAction(), menu->menuAction());
+            QCOMPARE(chosen.count(), 0);
+            menu->hide();
+        } else {
+            QCOMPARE(chosen.count(), 1);
+            QVERIFY(!QApplication::activePopupWidget());
+        }
     }
 
     void noTestState()

@@ -6,6 +6,7 @@
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void decliningDeletesNothing();
     void fullDeletionRemovesEverythingOfTheTestOnly();
     void buttonFollowsTheCheckBoxAndKeepsItsState();
+    void keysSelectInTheList();
 
 private:
     /// A test with a question, an option, a session with its protocol, statistics, a task and a scale.
@@ -155,6 +157,24 @@ void TestDeletionCase::buttonFollowsTheCheckBoxAndKeepsItsState()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(rows(QStringLiteral("Tests"), QStringLiteral("Hide=True")), 1);
     QVERIFY(form.isVisible()); // the window stays open
+}
+
+void TestDeletionCase::keysSelectInTheList()
+{
+    m_db->addTest(QStringLiteral("Альфа"));
+    m_db->addTest(QStringLiteral("Бета"));
+    DeleteTestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // Opened with nothing selected and the button focused; the list keeps no selection when
+    // it gets the focus, and the first key that moves in it selects.
+    QCOMPARE(QApplication::focusWidget(), form.findChild<QPushButton*>(QStringLiteral("HideBtn")));
+    list(form)->setFocus(Qt::TabFocusReason);
+    QVERIFY(list(form)->selectedItems().isEmpty());
+    QTest::keyClick(list(form), Qt::Key_Home);
+    QCOMPARE(list(form)->selectedItems(), QList<QListWidgetItem*>{list(form)->item(0)});
+    QTest::keyClick(list(form), Qt::Key_Return); // "Скрыть"
+    QCOMPARE(rows(QStringLiteral("Tests"), QStringLiteral("Hide=True AND Title='Альфа'")), 1);
 }
 
 QTEST_MAIN(TestDeletionCase)

@@ -286,14 +286,16 @@ private Q_SLOTS:
                 shown << list->item(row)->text();
             QCOMPARE(shown, titles);
             QCOMPARE(status->text(), QStringLiteral("Всего тестов: %1").arg(titles.size()));
-            QVERIFY(list->selectedItems().isEmpty());
-            QVERIFY(form.selectedTitle().isEmpty());
-            QVERIFY(view->toPlainText().isEmpty());
             QCOMPARE(form.focusWidget(), list);
+            // The focused list's current item is its selected one, described at once; the
+            // selection and description of the last opening are gone.
+            QCOMPARE(form.selectedTitle(), titles.value(0));
+            QCOMPARE(list->currentRow(), titles.isEmpty() ? -1 : 0);
+            QCOMPARE(view->toPlainText(), titles.value(0));
             // Leave a selection and a description behind for the next opening to clear.
-            if (!titles.isEmpty()) {
-                list->setCurrentRow(0);
-                QCOMPARE(view->toPlainText(), titles.first());
+            if (titles.size() > 1) {
+                list->setCurrentRow(1);
+                QCOMPARE(view->toPlainText(), titles.at(1));
             }
             form.reject();
         }
@@ -367,6 +369,9 @@ private Q_SLOTS:
         QTest::addRow("Открыть with a selection") << 1 << QStringLiteral("button") << true;
         QTest::addRow("Enter with a selection") << 1 << QStringLiteral("enter") << true;
         QTest::addRow("double click on a title") << 2 << QStringLiteral("double click") << true;
+        // The keyboard alone, straight after opening.
+        QTest::addRow("Enter at once opens the first title") << 0 << QStringLiteral("keys:enter") << true;
+        QTest::addRow("Down, Enter") << 1 << QStringLiteral("keys:down enter") << true;
     }
 
     void openTestOpening()
@@ -386,6 +391,12 @@ private Q_SLOTS:
             // As the system delivers it: a click, then the second press as a double click.
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        } else if (how.startsWith(QStringLiteral("keys:"))) {
+            const QHash<QString, Qt::Key> keys = {{QStringLiteral("enter"), Qt::Key_Return},
+                                                  {QStringLiteral("down"), Qt::Key_Down}};
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            for (const QString& key : how.mid(5).split(u' '))
+                QTest::keyClick(list, keys.value(key));
         } else {
             list->setCurrentRow(row);
             if (how == QStringLiteral("enter"))

@@ -99,6 +99,7 @@ private Q_SLOTS:
     void calendarNames();
     void calendarNavigation();
     void monitoringWindow();
+    void loginDropDownSelectsWhatItMarks();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -395,6 +396,26 @@ void TestMonitoring::monitoringWindow()
              QStringLiteral("Выход из режима администрирования"));
     form.show();
     QCOMPARE(column(grid, 2), QStringList{"Выход из режима администрирования"} + wholeLog);
+}
+
+void TestMonitoring::loginDropDownSelectsWhatItMarks()
+{
+    FilterForm form;
+    form.prepare(QDate(2024, 1, 1), QDate(2024, 1, 31),
+                 {QStringLiteral("admin"), QStringLiteral("ivanov"), QStringLiteral("petrova")});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* login = form.findChild<QComboBox*>(QStringLiteral("LoginComboBox"));
+    login->showPopup();
+    QAbstractItemView* list = login->view();
+    QTRY_VERIFY(list->isVisible());
+    // The marked login is the selected one; the arrows go on from it.
+    QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{list->currentIndex()});
+    QCOMPARE(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{list->model()->index(1, 0)});
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(form.loginText(), QStringLiteral("ivanov"));
 }
 
 QTEST_MAIN(TestMonitoring)

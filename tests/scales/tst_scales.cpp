@@ -32,6 +32,7 @@ private Q_SLOTS:
     void namesComposedOtherwiseAreOne();
     void windows();
     void finishingAnEditAddsTheNextRange();
+    void listsSelectTheirCurrentRow();
 
 private:
     void fill(ScaleEditor& e, const QList<QStringList>& ranges)
@@ -294,6 +295,36 @@ void TestScales::finishingAnEditAddsTheNextRange()
     QTRY_COMPARE(grid->rowCount(), 2);
     QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("15"));
     QCOMPARE(grid->item(1, 1)->text(), QStringLiteral("16"));
+}
+
+// The scale list and the range grid select their current row when they get the focus.
+void TestScales::listsSelectTheirCurrentRow()
+{
+    for (const char* name : {"Альфа", "Бета"})
+        Database::instance().execute(
+            QStringLiteral("INSERT INTO ScaleList (Test_ID, Name, Formula) VALUES (:T, :N, '1')"),
+            {{QStringLiteral("T"), m_test}, {QStringLiteral("N"), QString::fromUtf8(name)}});
+    ScaleManagerForm manager;
+    manager.setTestId(m_test);
+    manager.show();
+    QVERIFY(QTest::qWaitForWindowActive(&manager));
+    auto* list = manager.findChild<QListWidget*>(QStringLiteral("ScaleListBox"));
+    QCOMPARE(QApplication::focusWidget(), list);
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+    // The deleted scale's place goes to the next one, selected.
+    QTest::mouseClick(manager.findChild<QPushButton*>(QStringLiteral("DeleteBtn")), Qt::LeftButton);
+    QCOMPARE(Scales::names(m_test), QStringList{QStringLiteral("Бета")});
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+    manager.hide();
+
+    ScaleEditForm form;
+    form.prepareCreate(m_test);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("Grid"));
+    grid->setFocus(Qt::TabFocusReason);
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(grid->selectionModel()->selectedRows().first().row(), grid->currentRow());
 }
 
 QTEST_MAIN(TestScales)

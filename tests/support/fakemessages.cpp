@@ -66,5 +66,5 @@ FakeOpener::~FakeOpener()
 bool FakeOpener::open(const QUrl& url)
 {
     opened << url;
-    return true;
+    return opens;
 }

@@ -54,7 +54,8 @@ public:
     QStringList filters;
 };
 
-/// Records the addresses the program asked the desktop to open.
+/// Records the addresses the program asked the desktop to open; answers `opens` (a desktop with
+/// nothing to open them when false).
 class FakeOpener : public OpenerService
 {
 public:
@@ -62,6 +63,7 @@ public:
     ~FakeOpener() override;
     bool open(const QUrl& url) override;
     QList<QUrl> opened;
+    bool opens = true;
 };
 
 /// Answers input boxes from a script (a null string: cancelled) and records the questions.

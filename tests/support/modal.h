@@ -6,8 +6,10 @@
 
 #include <functional>
 
-/// Runs the action on the modal dialog of that objectName as soon as it is open and shown.
-/// A dialog's exec() blocks the test, so the dialog is driven from the event loop it runs.
+/// Runs the action on the modal dialog of that objectName as soon as it is open, shown and active.
+/// A dialog's exec() blocks the test, so the dialog is driven from the event loop it runs. Acting
+/// before the activation has come would leave it to arrive after the dialog closed, making the
+/// closed dialog the active window.
 /// The returned timer (owned by owner) can be stopped to end a watch for a dialog that must
 /// not open.
 inline QTimer* whenModal(QObject* owner, const QString& name, std::function<void(QDialog*)> action)
@@ -15,7 +17,7 @@ inline QTimer* whenModal(QObject* owner, const QString& name, std::function<void
     auto* timer = new QTimer(owner);
     QObject::connect(timer, &QTimer::timeout, owner, [timer, name, action] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != name || !dialog->isVisible())
+        if (!dialog || dialog->objectName() != name || !dialog->isVisible() || !dialog->isActiveWindow())
             return;
         timer->stop();
         timer->deleteLater();

@@ -1,10 +1,10 @@
 #include "platform/system/desktopservices.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
 
 MessageAnswer DesktopMessages::show(const QString& caption, const QString& text, MessageIcon icon,
                                     MessageButtons buttons)
@@ -48,9 +48,39 @@ QString DesktopFileDialogs::saveFileName(const QString& caption, const QString& 
     return dialog.selectedFiles().first();
 }
 
+DesktopOpener::DesktopOpener(const QString& program) : m_program(program) {}
+
 bool DesktopOpener::open(const QUrl& url)
 {
-    return QDesktopServices::openUrl(url);
+    // The desktop's own opener answers by its exit status only, and waits for a browser it
+    // starts; its answer is awaited in the background so that the window never hangs on it.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(m_program);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, url](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return; // a crash is reported by finished()
+                         process->deleteLater();
+                         Opener::reportFailure(url);
+                     });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, url](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (status != QProcess::NormalExit || code != 0)
+                             Opener::reportFailure(url);
+                     });
+    // A program that ends does not wait for its opener, nor report on it: the browser it may
+    // have started lives on by itself.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, process, [process] {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(1000);
+    });
+    process->start();
+    return true;
 }
 
 QString DesktopInputBox::ask(const QString& caption, const QString& prompt, const QString& defaultText)

@@ -21,10 +21,17 @@ public:
                          const QString& defaultSuffix) override;
 };
 
+/// Runs the desktop's opener command without waiting for it; a command that cannot start or
+/// ends with an error is reported through Opener::reportFailure(). Whatever it still runs when the
+/// program ends is let go without a report.
 class DesktopOpener : public OpenerService
 {
 public:
+    explicit DesktopOpener(const QString& program = QStringLiteral("xdg-open"));
     bool open(const QUrl& url) override;
+
+private:
+    QString m_program;
 };
 
 class DesktopInputBox : public InputBoxService

@@ -1,4 +1,5 @@
 #include "platform/system/opener.h"
+#include "platform/system/messages.h"
 #include "platform/system/paths.h"
 
 #include <QDir>
@@ -14,10 +15,24 @@ void Opener::setService(OpenerService* service)
 
 bool Opener::open(const QUrl& url)
 {
-    return g_service && g_service->open(url);
+    if (g_service && g_service->open(url))
+        return true;
+    reportFailure(url);
+    return false;
 }
 
 bool Opener::openBesideExecutable(const QString& relativePath)
 {
     return open(QUrl::fromLocalFile(QDir(Paths::executableFolder()).absoluteFilePath(relativePath)));
+}
+
+void Opener::reportFailure(const QUrl& url)
+{
+    Messages::show(QStringLiteral("Ошибка"), QStringLiteral("Не удалось открыть ") + addressText(url),
+                   MessageIcon::Warning);
+}
+
+QString Opener::addressText(const QUrl& url)
+{
+    return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
 }
