@@ -135,7 +135,7 @@ CREATE TABLE Log (
     Event     TEXT COLLATE UNOCASE,
     Login     TEXT COLLATE UNOCASE
 );
--- action monitoring: by period (DateValue(EventTime)) and ORDER BY EventTime
+-- action monitoring: a period as a range of EventTime, ORDER BY EventTime, a page at a time
 CREATE INDEX LogTime ON Log (EventTime);
 -- action monitoring filtered by login
 CREATE INDEX LogLogin ON Log (Login);

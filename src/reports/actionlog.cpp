@@ -3,7 +3,9 @@
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
 
+#include <QDateTime>
 #include <QLocale>
+#include <QTime>
 
 namespace {
 
@@ -28,6 +30,26 @@ QString longTimeFormat()
     return out.simplified();
 }
 
+// The log keeps wall-clock times without a zone; UTC here only keeps a day's start from being moved
+// by a daylight-saving gap when the time is written out.
+QDateTime midnight(const QDate& day)
+{
+    return QDateTime(day, QTime(0, 0), Qt::UTC);
+}
+
+// The text matched as it is inside a LIKE pattern escaped with a backslash.
+QString likeLiteral(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 ActionLog::ActionLog() : m_sql(wholeLog()) {}
@@ -41,25 +63,56 @@ void ActionLog::removeFilter()
 
 void ActionLog::setFilter(const QDate& firstDay, const QDate& lastDay, const QString& loginPart)
 {
-    m_sql = QStringLiteral("SELECT * FROM Log WHERE DateValue(EventTime)>=DateValue(:BeginDate) "
-                           "AND DateValue(EventTime)<=DateValue(:EndDate)");
-    m_params = {{QStringLiteral("BeginDate"), firstDay}, {QStringLiteral("EndDate"), lastDay}};
-    if (!loginPart.isEmpty()) {
-        m_sql += QStringLiteral(" AND Login LIKE :Login");
-        m_params.append({QStringLiteral("Login"), QString(QLatin1Char('%') + loginPart + QLatin1Char('%'))});
+    // A range on the stored time, which its index serves: from the first day's start up to the
+    // start of the day after the last day, i.e. whole days whatever the time of day.
+    m_sql = QStringLiteral("SELECT * FROM Log WHERE EventTime>=:BeginTime AND EventTime<:EndTime");
+    m_params = {{QStringLiteral("BeginTime"), midnight(firstDay)},
+                {QStringLiteral("EndTime"), midnight(lastDay.addDays(1))}};
+    // Logins are stored in NFC; what was typed may come decomposed.
+    const QString login = TextOrder::normalized(loginPart);
+    if (!login.isEmpty()) {
+        m_sql += QStringLiteral(" AND Login LIKE :Login ESCAPE '\\'");
+        m_params.append(
+            {QStringLiteral("Login"), QString(QLatin1Char('%') + likeLiteral(login) + QLatin1Char('%'))});
     }
     m_filtered = true;
 }
 
-QList<ActionLog::Row> ActionLog::rows() const
+ActionLog::Page ActionLog::nextPage(Position& position, int count) const
 {
-    Query query = Database::instance().open(m_sql + QStringLiteral(" ORDER BY EventTime DESC"), m_params);
-    QList<Row> result;
-    result.reserve(query.recordCount());
-    for (; !query.eof(); query.next())
-        result.append({query.dateTime(QStringLiteral("EventTime")), query.text(QStringLiteral("Login")),
-                       query.text(QStringLiteral("Event"))});
-    return result;
+    if (position.atEnd || count <= 0)
+        return {};
+    // Each page goes on from the time of the last row read (no row numbers: the log has no key,
+    // and rows written meanwhile must not shift the pages), skipping the rows of that time read
+    // already.
+    QString sql = m_sql;
+    QList<std::pair<QString, QVariant>> params = m_params;
+    if (!position.lastTime.isEmpty()) {
+        sql += m_filtered ? QStringLiteral(" AND EventTime<=:LastTime")
+                          : QStringLiteral(" WHERE EventTime<=:LastTime");
+        params.append({QStringLiteral("LastTime"), position.lastTime});
+    }
+    sql += QStringLiteral(" ORDER BY EventTime DESC LIMIT :Count OFFSET :Skip");
+    params.append({QStringLiteral("Count"), count});
+    params.append({QStringLiteral("Skip"), position.sameTime});
+
+    Page page;
+    page.m_rows = Database::instance().open(sql, params);
+    page.m_eventTime = page.m_rows.columnIndex(QStringLiteral("EventTime"));
+    page.m_login = page.m_rows.columnIndex(QStringLiteral("Login"));
+    page.m_event = page.m_rows.columnIndex(QStringLiteral("Event"));
+
+    const int rows = page.size();
+    position.atEnd = rows < count;
+    if (rows > 0) {
+        const QString last = page.eventTime(rows - 1);
+        int same = 1;
+        while (same < rows && page.eventTime(rows - 1 - same) == last)
+            ++same;
+        position.sameTime = last == position.lastTime ? position.sameTime + same : same;
+        position.lastTime = last;
+    }
+    return page;
 }
 
 ActionLog::Period ActionLog::period(const QDate& today)
@@ -83,11 +136,13 @@ QStringList ActionLog::logins()
     return result;
 }
 
-QString ActionLog::timeText(const QDateTime& time)
+QString ActionLog::timeText(const QString& storedTime)
 {
-    if (!time.isValid())
-        return {};
+    const QDate date = QDate::fromString(storedTime.left(10), Qt::ISODate);
+    if (!date.isValid())
+        return storedTime;
     const QLocale locale;
-    return locale.toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(time.time(), longTimeFormat());
+    const QString day = locale.toString(date, QLocale::ShortFormat);
+    const QTime time = QTime::fromString(storedTime.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    return time.isValid() ? day + QLatin1Char(' ') + locale.toString(time, longTimeFormat()) : day;
 }

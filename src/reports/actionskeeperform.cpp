@@ -1,22 +1,46 @@
 #include "reports/actionskeeperform.h"
 
 #include "platform/system/clock.h"
+#include "reports/actionlogmodel.h"
 #include "reports/filterform.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
-#include <QTableWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
 
-QStringList headers()
+constexpr int fixedColumnWidth = 125;
+
+// A text cut short by its column shows whole as the cell's tooltip.
+class ElidedTextTipDelegate : public QStyledItemDelegate
 {
-    return {QStringLiteral("Дата/время"), QStringLiteral("Логин"), QStringLiteral("Действие")};
-}
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !view)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QRect textRect = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, view);
+        if (!opt.text.isEmpty() && opt.fontMetrics.horizontalAdvance(opt.text) > textRect.width())
+            QToolTip::showText(event->globalPos(), opt.text, view->viewport(), option.rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -33,12 +57,16 @@ ActionsKeeperForm::ActionsKeeperForm(QWidget* parent) : QDialog(parent)
     auto* caption = new QLabel(QStringLiteral("Журнал действий пользователей:"), this);
     caption->setObjectName(QStringLiteral("GridLabel"));
 
-    m_grid = new QTableWidget(this);
+    m_model = new ActionLogModel(this);
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
     caption->setBuddy(m_grid);
-    m_grid->setColumnCount(3);
-    m_grid->setColumnWidth(0, 125);
-    m_grid->setColumnWidth(1, 125);
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new ElidedTextTipDelegate(m_grid));
+    m_grid->setTextElideMode(Qt::ElideRight);
+    m_grid->setWordWrap(false);
+    m_grid->setColumnWidth(0, fixedColumnWidth);
+    m_grid->setColumnWidth(1, fixedColumnWidth);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -50,7 +78,10 @@ ActionsKeeperForm::ActionsKeeperForm(QWidget* parent) : QDialog(parent)
     QHeaderView* header = m_grid->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(false);
+    // "Действие" takes the width left over, so that its header stays in view however long the
+    // events are and however wide the window is; longer events are cut short with a tooltip.
+    header->setStretchLastSection(true);
+    keepHeadersInView();
 
     auto* setFilter = new QPushButton(QStringLiteral("Задать фильтр"), this);
     setFilter->setObjectName(QStringLiteral("SetFilterBtn"));
@@ -106,22 +137,22 @@ void ActionsKeeperForm::deleteFilterClicked()
 
 void ActionsKeeperForm::load()
 {
-    const QList<ActionLog::Row> rows = m_log.rows();
-    m_grid->clearContents();
-    m_grid->setHorizontalHeaderLabels(headers());
-    // The grid never goes without a row under its header, even when nothing is selected.
-    m_grid->setRowCount(qMax(1, int(rows.size())));
-    for (int r = 0; r < rows.size(); ++r) {
-        const ActionLog::Row& row = rows.at(r);
-        m_grid->setItem(r, 0, new QTableWidgetItem(ActionLog::timeText(row.eventTime)));
-        m_grid->setItem(r, 1, new QTableWidgetItem(row.login));
-        m_grid->setItem(r, 2, new QTableWidgetItem(row.event));
-    }
+    m_model->load(m_log);
     // The time must stay readable where the workstation's font is wider than the column.
-    const int timeWidth = m_grid->columnWidth(0);
     m_grid->resizeColumnToContents(0);
-    if (m_grid->columnWidth(0) < timeWidth)
-        m_grid->setColumnWidth(0, timeWidth);
-    m_grid->resizeColumnToContents(2);
-    m_grid->setCurrentCell(0, 0);
+    if (m_grid->columnWidth(0) < fixedColumnWidth)
+        m_grid->setColumnWidth(0, fixedColumnWidth);
+    keepHeadersInView();
+    m_grid->setCurrentIndex(m_model->index(0, 0));
+}
+
+void ActionsKeeperForm::keepHeadersInView()
+{
+    // The window cannot be made so narrow that the last header leaves the grid. A stretched
+    // last column keeps at least the default width.
+    const QHeaderView* header = m_grid->horizontalHeader();
+    const int last = qMax(header->sectionSizeHint(2), header->defaultSectionSize());
+    const int columns = m_grid->columnWidth(0) + m_grid->columnWidth(1) + last;
+    m_grid->setMinimumWidth(columns + m_grid->verticalScrollBar()->sizeHint().width() +
+                            2 * m_grid->frameWidth());
 }

@@ -4,8 +4,9 @@
 
 #include <QDialog>
 
+class ActionLogModel;
 class FilterForm;
-class QTableWidget;
+class QTableView;
 
 /// "Мониторинг действий": the event log, newest first, whole or filtered through
 /// "Задать фильтр". Every showing starts again from the whole log.
@@ -28,8 +29,10 @@ protected:
 
 private:
     void load();
+    void keepHeadersInView();
 
     ActionLog m_log;
-    QTableWidget* m_grid;
+    ActionLogModel* m_model;
+    QTableView* m_grid;
     FilterForm* m_filter;
 };

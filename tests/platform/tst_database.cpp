@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -31,6 +33,11 @@ private Q_SLOTS:
     void sortOrderFollowsTheRussianAlphabet();
     void likeIgnoresCase_data();
     void likeIgnoresCase();
+    void likeWithEscape_data();
+    void likeWithEscape();
+    void dateValueReadsTwoDigitYears_data();
+    void dateValueReadsTwoDigitYears();
+    void statementsAreKeptAndLeftIdle();
     void datesAreStoredAsIsoText();
     void idsAreNeverReused();
     void engineErrorsCarryTheEngineMessage();
@@ -283,6 +290,149 @@ void TestDatabaseAdapter::likeIgnoresCase()
              rows);
 }
 
+void TestDatabaseAdapter::likeWithEscape_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matches");
+    QTest::addRow("escaped percent sign") << "100\\%"
+                                          << "100%" << true;
+    QTest::addRow("escaped percent sign is no wildcard") << "100\\%"
+                                                         << "1000" << false;
+    QTest::addRow("escaped underscore") << "a\\_b"
+                                        << "a_b" << true;
+    QTest::addRow("escaped underscore is no wildcard") << "a\\_b"
+                                                       << "axb" << false;
+    QTest::addRow("escaped escape") << "a\\\\b"
+                                    << "a\\b" << true;
+    QTest::addRow("escaped escape at the end") << "%\\\\"
+                                               << "x\\" << true;
+    QTest::addRow("escaped escape before a wildcard") << "\\\\%"
+                                                      << "\\abc" << true;
+    QTest::addRow("escape at the end never matches") << "ab\\"
+                                                     << "ab\\" << false;
+    QTest::addRow("escape at the end after a wildcard") << "%\\"
+                                                        << "x\\" << false;
+    QTest::addRow("escaped text in wildcards") << "%\\%%"
+                                               << "скидка 50% всем" << true;
+    QTest::addRow("wildcards still work beside") << "%\\%%"
+                                                 << "скидка 50 всем" << false;
+    QTest::addRow("escaped letter ignores case") << "\\Ад%"
+                                                 << "адм" << true;
+    QTest::addRow("case ignored in every alphabet") << "%АДМ%"
+                                                    << "sysадм" << true;
+}
+
+void TestDatabaseAdapter::likeWithEscape()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    const Query q =
+        Database::instance().open(QStringLiteral("SELECT :Text LIKE :Pattern ESCAPE '\\' AS M"),
+                                  {{QStringLiteral("Text"), text}, {QStringLiteral("Pattern"), pattern}});
+    QCOMPARE(q.boolean(QStringLiteral("M")), matches);
+}
+
+void TestDatabaseAdapter::dateValueReadsTwoDigitYears_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("day");
+    QTest::addRow("29 is 2029") << "05.03.29"
+                                << "2029-03-05";
+    QTest::addRow("30 is 1930") << "05.03.30"
+                                << "1930-03-05";
+    QTest::addRow("00 is 2000") << "01.01.00"
+                                << "2000-01-01";
+    QTest::addRow("99 is 1999") << "31.12.99"
+                                << "1999-12-31";
+    QTest::addRow("short day and month, 29") << "5.3.29"
+                                             << "2029-03-05";
+    QTest::addRow("short day and month, 30") << "5.3.30"
+                                             << "1930-03-05";
+    QTest::addRow("four-digit year kept, 1929") << "05.03.1929"
+                                                << "1929-03-05";
+    QTest::addRow("four-digit year kept, 2030") << "05.03.2030"
+                                                << "2030-03-05";
+    QTest::addRow("with a time") << "05.03.29 23:59:59"
+                                 << "2029-03-05";
+    QTest::addRow("ISO date") << "2029-03-05"
+                              << "2029-03-05";
+    QTest::addRow("ISO date-time") << "1930-03-05 00:00:00"
+                                   << "1930-03-05";
+    QTest::addRow("no date") << "32.13.29"
+                             << "";
+}
+
+void TestDatabaseAdapter::dateValueReadsTwoDigitYears()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, day);
+    const Query q =
+        Database::instance().open(QStringLiteral("SELECT DateValue(:X) AS D"), {{QStringLiteral("X"), text}});
+    QCOMPARE(q.text(QStringLiteral("D")), day);
+}
+
+void TestDatabaseAdapter::statementsAreKeptAndLeftIdle()
+{
+    auto& db = Database::instance();
+    sqlite3* handle = *static_cast<sqlite3* const*>(
+        QSqlDatabase::database(QSqlDatabase::connectionNames().constFirst()).driver()->handle().data());
+    const auto prepared = [handle](const QString& sql) {
+        int count = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
+            count += QString::fromUtf8(sqlite3_sql(s)) == sql ? 1 : 0;
+        return count;
+    };
+    const auto anyActive = [handle] {
+        for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
+            if (sqlite3_stmt_busy(s))
+                return true;
+        return false;
+    };
+
+    // One prepared statement for a text, however often it runs.
+    const QString login = QStringLiteral("SELECT Username FROM Users WHERE Login=:Login");
+    for (const char* typed : {"иии", "PETROVA", "nobody"}) {
+        db.open(login, {{QStringLiteral("Login"), QString::fromUtf8(typed)}});
+        QCOMPARE(prepared(login), 1);
+        QVERIFY(!anyActive());
+    }
+    QCOMPARE(
+        db.open(login, {{QStringLiteral("Login"), QStringLiteral("ИИИ")}}).text(QStringLiteral("Username")),
+        QStringLiteral("Иванов Иван"));
+
+    // A placeholder left out is null, not what it was bound to the time before.
+    const QString pair = QStringLiteral("SELECT :A AS A, :B AS B");
+    db.open(pair, {{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}});
+    const Query again = db.open(pair, {{QStringLiteral("A"), 3}});
+    QCOMPARE(again.integer(QStringLiteral("A")), 3);
+    QVERIFY(again.value(QStringLiteral("B")).isNull());
+
+    // A statement that fails is left idle and runs again.
+    const QString insert = QStringLiteral("INSERT INTO Tests (Title, Hide) VALUES (:Title, :Hide)");
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             db.execute(insert, {{QStringLiteral("Title"), QStringLiteral("x")},
+                                                 {QStringLiteral("Hide"), QVariant()}}));
+    QVERIFY(!anyActive());
+    QCOMPARE(
+        db.execute(insert, {{QStringLiteral("Title"), QStringLiteral("x")}, {QStringLiteral("Hide"), false}}),
+        1);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.open(QStringLiteral("SELECT * FROM NoSuchTable")));
+    QVERIFY(!anyActive());
+
+    // Compacting runs beside the kept statements.
+    db.execute(QStringLiteral("VACUUM"));
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tests WHERE Title='x'")), 1);
+
+    // Closing lets the file go for good: the last connection folds the WAL back and removes it.
+    QVERIFY(QFile::exists(m_db->path() + QStringLiteral("-wal")));
+    db.disconnect();
+    QVERIFY(!QFile::exists(m_db->path() + QStringLiteral("-wal")));
+    db.reconnect();
+    QCOMPARE(db.open(login, {{QStringLiteral("Login"), QStringLiteral("petrova")}}).recordCount(), 1);
+}
+
 void TestDatabaseAdapter::datesAreStoredAsIsoText()
 {
     auto& db = Database::instance();
@@ -385,5 +535,16 @@ void TestDatabaseAdapter::loadableModuleServesTheShell()
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("Иванов Иван"));
 }
 
-QTEST_GUILESS_MAIN(TestDatabaseAdapter)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    TestDatabaseAdapter native;
+    int failed = QTest::qExec(&native, argc, argv);
+    // Again with the statements run through QtSql, as an engine without a native path runs them.
+    qInfo("Statements through QtSql:");
+    Database::instance().setQtSqlStatements(true);
+    TestDatabaseAdapter qtSql;
+    failed += QTest::qExec(&qtSql, argc, argv);
+    return failed;
+}
 #include "tst_database.moc"

@@ -1,6 +1,7 @@
 // Action monitoring: the event log's selection, the filter dialog and the Russian calendar.
 #include "platform/database/database.h"
 #include "reports/actionlog.h"
+#include "reports/actionlogmodel.h"
 #include "reports/actionskeeperform.h"
 #include "reports/filterform.h"
 #include "reports/russiancalendar.h"
@@ -15,13 +16,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -38,29 +42,44 @@ void addEvent(const QString& when, const QString& login, const QString& event)
         {{QStringLiteral("EventTime"), at(when)}, {QStringLiteral("Login"), login}, {QStringLiteral("Event"), event}});
 }
 
-QStringList events(const QList<ActionLog::Row>& rows)
+// The log's current selection read to its end, pageSize rows at a time: "time login event" each.
+QStringList readAll(const ActionLog& log, int pageSize = 1000)
 {
     QStringList result;
-    for (const ActionLog::Row& row : rows)
-        result << row.event;
+    ActionLog::Position position;
+    // A reader that never reaches the end shows as too many rows, not as a hang.
+    while (!position.atEnd && result.size() <= 10000) {
+        const ActionLog::Page page = log.nextPage(position, pageSize);
+        for (int r = 0; r < page.size(); ++r)
+            result << page.eventTime(r) + QLatin1Char(' ') + page.login(r) + QLatin1Char(' ') + page.event(r);
+    }
     return result;
 }
 
-QStringList logins(const QList<ActionLog::Row>& rows)
+QStringList events(const ActionLog& log)
 {
     QStringList result;
-    for (const ActionLog::Row& row : rows)
-        result << row.login;
+    for (const QString& row : readAll(log))
+        result << row.section(QLatin1Char(' '), 3);
+    return result;
+}
+
+QStringList logins(const ActionLog& log)
+{
+    QStringList result;
+    for (const QString& row : readAll(log))
+        result << row.section(QLatin1Char(' '), 2, 2);
     result.sort();
     return result;
 }
 
 // One column of the grid, top to bottom.
-QStringList column(QTableWidget* grid, int col)
+QStringList column(const QTableView* grid, int col)
 {
     QStringList result;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        result << (grid->item(r, col) ? grid->item(r, col)->text() : QString());
+    const QAbstractItemModel* model = grid->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        result << model->index(r, col).data().toString();
     return result;
 }
 
@@ -94,12 +113,19 @@ private Q_SLOTS:
     void loginFilter();
     void periodFilter_data();
     void periodFilter();
+    void periodFilterIsAnIndexRange();
+    void pagesFollowOneAnother_data();
+    void pagesFollowOneAnother();
+    void eventsWrittenMeanwhileDoNotShiftPages();
+    void modelReadsPageByPage();
     void filterStartingPoint_data();
     void filterStartingPoint();
     void calendarNames();
     void calendarNavigation();
     void monitoringWindow();
     void loginDropDownSelectsWhatItMarks();
+    void gridFetchesAsTheUserScrolls();
+    void headersStayInView();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -130,21 +156,32 @@ void TestMonitoring::loginFilter_data()
     QTest::addRow("typed in capitals") << "ADM" << adms;
     QTest::addRow("Cyrillic, any case") << "ПЕТ" << QStringList{"петров"};
     QTest::addRow("whole login") << "sysadm" << QStringList{"sysadm"};
-    QTest::addRow("empty text: every login") << "" << QStringList{"ADMIN", "admin", "ivanov", "sysadm", "петров"};
+    QTest::addRow("empty text: every login")
+        << "" << QStringList{"100%", "1000",   "ADMIN",  "a\\b", "a_b",   "admin",
+                             "axb",  "ivanov", "sysadm", "йод",  "петров"};
     QTest::addRow("nothing matches") << "nobody" << QStringList{};
+    // What the user types is matched as it is: no wildcards of the engine's.
+    QTest::addRow("percent sign") << "0%" << QStringList{"100%"};
+    QTest::addRow("underscore") << "a_" << QStringList{"a_b"};
+    QTest::addRow("backslash") << "a\\" << QStringList{"a\\b"};
+    QTest::addRow("backslash before a wildcard") << "\\_" << QStringList{};
+    // Logins are stored composed; a decomposed й (и + combining breve) is the same letter.
+    QTest::addRow("decomposed letter") << QString::fromUtf8("И\u0306О") << QStringList{"йод"};
 }
 
 void TestMonitoring::loginFilter()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, matched);
-    const QStringList all{"admin", "ADMIN", "sysadm", "ivanov", "петров"};
+    const QStringList all{"admin", "ADMIN", "sysadm", "ivanov", "петров", "100%",
+                          "1000",  "a_b",   "axb",    "a\\b",   "йод"};
     for (int i = 0; i < all.size(); ++i)
-        addEvent(QStringLiteral("2026-05-06 10:0%1:00").arg(i), all.at(i), QStringLiteral("Событие %1").arg(i));
+        addEvent(QStringLiteral("2026-05-06 10:%1:00").arg(i, 2, 10, QLatin1Char('0')), all.at(i),
+                 QStringLiteral("Событие %1").arg(i));
 
     ActionLog log;
     log.setFilter(QDate(2026, 5, 6), QDate(2026, 5, 6), text);
-    QCOMPARE(logins(log.rows()), matched);
+    QCOMPARE(logins(log), matched);
 }
 
 void TestMonitoring::periodFilter_data()
@@ -176,12 +213,141 @@ void TestMonitoring::periodFilter()
     ActionLog log;
     log.setFilter(first, last, QString());
     QVERIFY(log.isFiltered());
-    QCOMPARE(events(log.rows()), shown);
+    QCOMPARE(events(log), shown);
+
+    // The same rows as comparing whole days.
+    Query days = Database::instance().open(
+        QStringLiteral("SELECT Event FROM Log WHERE DateValue(EventTime)>=DateValue(:BeginDate) AND "
+                       "DateValue(EventTime)<=DateValue(:EndDate) ORDER BY EventTime DESC"),
+        {{QStringLiteral("BeginDate"), first}, {QStringLiteral("EndDate"), last}});
+    QStringList byDays;
+    for (; !days.eof(); days.next())
+        byDays << days.text(QStringLiteral("Event"));
+    QCOMPARE(events(log), byDays);
 
     log.removeFilter();
     QVERIFY(!log.isFiltered());
-    QCOMPARE(events(log.rows()),
-             (QStringList{"7 00:00:00", "6 23:59:59", "6 12:00", "6 00:00:00", "5 23:59:59"}));
+    QCOMPARE(events(log), (QStringList{"7 00:00:00", "6 23:59:59", "6 12:00", "6 00:00:00", "5 23:59:59"}));
+}
+
+void TestMonitoring::periodFilterIsAnIndexRange()
+{
+    // The index on EventTime finds the period itself, not only its order: a month of a large log
+    // is read without looking at the rest.
+    ActionLog log;
+    log.setFilter(QDate(2026, 5, 1), QDate(2026, 5, 31), QStringLiteral("adm"));
+    Query plan = Database::instance().open(
+        QStringLiteral("EXPLAIN QUERY PLAN ") + log.statement() + QStringLiteral(" ORDER BY EventTime DESC"),
+        {{QStringLiteral("BeginTime"), QStringLiteral("2026-05-01 00:00:00")},
+         {QStringLiteral("EndTime"), QStringLiteral("2026-06-01 00:00:00")},
+         {QStringLiteral("Login"), QStringLiteral("%adm%")}});
+    QStringList steps;
+    for (; !plan.eof(); plan.next())
+        steps << plan.text(QStringLiteral("detail"));
+    QVERIFY2(steps.join(QLatin1Char('\n'))
+                 .contains(QStringLiteral("USING INDEX LogTime (EventTime>? AND EventTime<?)")),
+             qPrintable(steps.join(QLatin1Char('\n'))));
+}
+
+void TestMonitoring::pagesFollowOneAnother_data()
+{
+    QTest::addColumn<int>("pageSize");
+    for (int size : {1, 2, 3, 4, 7})
+        QTest::addRow("%d rows a page", size) << size;
+}
+
+void TestMonitoring::pagesFollowOneAnother()
+{
+    QFETCH(int, pageSize);
+    // Several events in one second, so that pages end in the middle of them.
+    const QList<std::pair<const char*, const char*>> written{
+        {"2026-05-06 12:00:00", "a"}, {"2026-05-06 23:59:59", "b"}, {"2026-05-05 23:59:59", "c"},
+        {"2026-05-06 23:59:59", "d"}, {"2026-05-07 00:00:00", "e"}, {"2026-05-06 00:00:00", "f"},
+        {"2026-05-06 23:59:59", "g"}, {"2026-05-06 00:00:00", "h"}, {"2026-05-06 23:59:59", "i"}};
+    for (const auto& [time, event] : written)
+        addEvent(QLatin1String(time), QStringLiteral("admin"), QLatin1String(event));
+
+    ActionLog log;
+    const QStringList whole = readAll(log);
+    QCOMPARE(whole.size(), written.size());
+    QStringList times = whole;
+    std::sort(times.begin(), times.end(), std::greater<>());
+    QCOMPARE(whole, times); // newest first
+    QCOMPARE(readAll(log, pageSize), whole);
+
+    log.setFilter(QDate(2026, 5, 6), QDate(2026, 5, 6), QStringLiteral("adm"));
+    const QStringList day = readAll(log);
+    QCOMPARE(day.size(), 7);
+    QCOMPARE(readAll(log, pageSize), day);
+}
+
+void TestMonitoring::eventsWrittenMeanwhileDoNotShiftPages()
+{
+    for (int i = 1; i <= 5; ++i)
+        addEvent(QStringLiteral("2026-05-06 10:0%1:00").arg(i), QStringLiteral("admin"), QString::number(i));
+    ActionLog log;
+    ActionLog::Position position;
+    QStringList read;
+    const auto readPage = [&] {
+        const ActionLog::Page page = log.nextPage(position, 2);
+        for (int r = 0; r < page.size(); ++r)
+            read << page.event(r);
+    };
+    readPage();
+    // Another workstation logs in while the first page is on screen.
+    addEvent(QStringLiteral("2026-05-06 10:06:00"), QStringLiteral("ivanov"), QStringLiteral("6"));
+    addEvent(QStringLiteral("2026-05-06 10:05:00"), QStringLiteral("ivanov"), QStringLiteral("5 again"));
+    while (!position.atEnd && read.size() <= 100)
+        readPage();
+    QCOMPARE(read, (QStringList{"5", "4", "3", "2", "1"}));
+}
+
+void TestMonitoring::modelReadsPageByPage()
+{
+    const int total = 2 * ActionLogModel::pageSize + 50;
+    {
+        Transaction transaction(Database::instance());
+        const QDateTime start(QDate(2026, 5, 6), QTime(7, 0));
+        for (int i = 0; i < total; ++i)
+            addEvent(start.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                     QStringLiteral("admin"), QStringLiteral("Событие %1").arg(i));
+        transaction.commit();
+    }
+
+    ActionLogModel model;
+    QCOMPARE(model.columnCount(), 3);
+    QStringList headers;
+    for (int c = 0; c < 3; ++c)
+        headers << model.headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Дата/время", "Логин", "Действие"}));
+
+    ActionLog log;
+    model.load(log);
+    QCOMPARE(model.rowCount(), ActionLogModel::pageSize);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    for (int expected : {2 * ActionLogModel::pageSize, total}) {
+        QVERIFY(model.canFetchMore({}));
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), expected);
+        QCOMPARE(
+            inserted.takeFirst().mid(1),
+            (QVariantList{expected - (expected == total ? 50 : ActionLogModel::pageSize), expected - 1}));
+    }
+    QVERIFY(!model.canFetchMore({}));
+    // Newest first across the pages, each row whole.
+    for (int r = 0; r < total; ++r)
+        QCOMPARE(model.index(r, 2).data().toString(), QStringLiteral("Событие %1").arg(total - 1 - r));
+    QCOMPARE(model.index(total - 1, 0).data().toString(), QStringLiteral("06.05.2026 07:00:00"));
+    QCOMPARE(model.index(total - 1, 1).data().toString(), QStringLiteral("admin"));
+
+    // Nothing selected: one empty row under the header, and nothing more to read.
+    log.setFilter(QDate(2026, 5, 7), QDate(2026, 5, 7), QString());
+    model.load(log);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(0, 0).data().toString() + model.index(0, 1).data().toString() +
+                 model.index(0, 2).data().toString(),
+             QString());
+    QVERIFY(!model.canFetchMore({}));
 }
 
 void TestMonitoring::filterStartingPoint_data()
@@ -306,15 +472,15 @@ void TestMonitoring::monitoringWindow()
     QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(form.findChild<QLabel*>(QStringLiteral("GridLabel"))->text(),
              QStringLiteral("Журнал действий пользователей:"));
-    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("Grid"));
+    auto* grid = form.findChild<QTableView*>(QStringLiteral("Grid"));
     QVERIFY(grid);
     QCOMPARE(form.focusWidget(), grid);
     QStringList headers;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        headers << grid->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        headers << grid->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers, (QStringList{"Дата/время", "Логин", "Действие"}));
     QVERIFY(grid->columnWidth(0) >= 125);
-    QVERIFY(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(grid->item(0, 0)->text()));
+    QVERIFY(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(column(grid, 0).constFirst()));
     QCOMPARE(grid->columnWidth(1), 125);
     QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -375,9 +541,10 @@ void TestMonitoring::monitoringWindow()
         QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("ApplyBtn")), Qt::LeftButton);
     });
     QTest::mouseClick(button("SetFilterBtn"), Qt::LeftButton);
-    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(grid->model()->rowCount(), 1);
     QCOMPARE(column(grid, 0) + column(grid, 1) + column(grid, 2), (QStringList{"", "", ""}));
-    QCOMPARE(grid->horizontalHeaderItem(2)->text(), QStringLiteral("Действие"));
+    QVERIFY(grid->horizontalHeader()->isVisible());
+    QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Действие"));
 
     QTest::mouseClick(button("DeleteFilterBtn"), Qt::LeftButton);
     QCOMPARE(column(grid, 2), wholeLog);
@@ -416,6 +583,74 @@ void TestMonitoring::loginDropDownSelectsWhatItMarks()
     QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{list->model()->index(1, 0)});
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(form.loginText(), QStringLiteral("ivanov"));
+}
+
+void TestMonitoring::gridFetchesAsTheUserScrolls()
+{
+    const int total = ActionLogModel::pageSize + 30;
+    {
+        Transaction transaction(Database::instance());
+        const QDateTime start(QDate(2026, 5, 6), QTime(7, 0));
+        for (int i = 0; i < total; ++i)
+            addEvent(start.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                     QStringLiteral("admin"), QStringLiteral("Событие %1").arg(i));
+        transaction.commit();
+    }
+    ActionsKeeperForm form;
+    form.show();
+    auto* grid = form.findChild<QTableView*>(QStringLiteral("Grid"));
+    // Opening reads one page, not the whole log.
+    QCOMPARE(grid->model()->rowCount(), ActionLogModel::pageSize);
+    QCOMPARE(column(grid, 2).constFirst(), QStringLiteral("Событие %1").arg(total - 1));
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QTRY_COMPARE(grid->model()->rowCount(), total);
+    QCOMPARE(column(grid, 2).constLast(), QStringLiteral("Событие 0"));
+}
+
+void TestMonitoring::headersStayInView()
+{
+    const QString longEvent = QStringLiteral("Переименование теста ") + QString(120, QChar(0x416)) +
+                              QStringLiteral(" в Новое название");
+    addEvent(QStringLiteral("2026-05-06 07:08:09"), QStringLiteral("admin"), longEvent);
+    addEvent(QStringLiteral("2026-05-06 07:00:00"), QStringLiteral("admin"),
+             QStringLiteral("Выход из профиля"));
+
+    ActionsKeeperForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* grid = form.findChild<QTableView*>(QStringLiteral("Grid"));
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c : {0, 1})
+        QCOMPARE(header->sectionResizeMode(c), QHeaderView::Interactive);
+
+    for (int width : {0, 640, 1600}) {
+        form.resize(width, 480); // the smallest the window allows, its first size, wide
+        QTRY_COMPARE(form.width(), qMax(width, form.minimumSizeHint().width()));
+        QTRY_COMPARE(header->length(), grid->viewport()->width()); // the last column takes what is left
+        QCOMPARE(grid->columnWidth(1), 125);
+        QVERIFY(grid->columnWidth(0) >= 125);
+        for (int c = 0; c < 3; ++c) {
+            const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+            const int left = header->sectionViewportPosition(c);
+            QVERIFY2(left >= 0 && left + header->sectionSize(c) <= grid->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 at %2 px wide").arg(caption).arg(form.width())));
+            QVERIFY(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(caption));
+        }
+    }
+
+    // The long event is cut short in its cell; the tooltip gives it whole.
+    form.resize(640, 480);
+    const QRect cell = grid->visualRect(grid->model()->index(0, 2));
+    QVERIFY(cell.width() < grid->fontMetrics().horizontalAdvance(longEvent));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), longEvent);
+    // A short one needs none.
+    const QRect shortCell = grid->visualRect(grid->model()->index(1, 2));
+    QHelpEvent shortHelp(QEvent::ToolTip, shortCell.center(),
+                         grid->viewport()->mapToGlobal(shortCell.center()));
+    QApplication::sendEvent(grid->viewport(), &shortHelp);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TestMonitoring)

@@ -1,5 +1,6 @@
 #include "platform/database/database.h"
 #include "platform/database/sqliteextensions.h"
+#include "platform/database/sqlitestatements.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -13,6 +14,7 @@
 namespace {
 
 const QString connectionName = QStringLiteral("veskora");
+constexpr qsizetype maxKeptStatements = 256;
 
 QString engineMessage(const QSqlError& e)
 {
@@ -36,22 +38,48 @@ QVariant storedForm(const QVariant& v)
     }
 }
 
-QSqlQuery prepared(const QString& sql, const Params& params)
+} // namespace
+
+// The QtSql path, for engines without a native one.
+struct Database::KeptQuery
 {
-    QSqlQuery q(QSqlDatabase::database(connectionName, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DatabaseError(engineMessage(q.lastError()));
+    QSqlQuery query;
+    QStringList bound; // placeholders bound the last time
+};
+
+QSqlQuery& Database::prepared(const QString& sql, const Params& params)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        // Texts built from values would pile up; the program's fixed ones are far fewer.
+        if (m_statements.size() >= maxKeptStatements)
+            m_statements.clear();
+        QSqlQuery q(QSqlDatabase::database(connectionName, false));
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DatabaseError(engineMessage(q.lastError()));
+        it = m_statements.insert(sql, std::make_shared<KeptQuery>(KeptQuery{std::move(q), {}}));
+    }
+    KeptQuery& kept = **it;
+    QSqlQuery& q = kept.query;
+    QStringList bound;
     for (const auto& [name, value] : params) {
         const QString placeholder = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
         q.bindValue(placeholder, storedForm(value));
+        bound << placeholder;
     }
-    if (!q.exec())
-        throw DatabaseError(engineMessage(q.lastError()));
+    // A kept query keeps its values too: a placeholder left out is null, not last time's value.
+    for (const QString& placeholder : std::as_const(kept.bound))
+        if (!bound.contains(placeholder))
+            q.bindValue(placeholder, QVariant());
+    kept.bound = bound;
+    if (!q.exec()) {
+        const QString message = engineMessage(q.lastError());
+        q.finish();
+        throw DatabaseError(message);
+    }
     return q;
 }
-
-} // namespace
 
 Database& Database::instance()
 {
@@ -106,6 +134,9 @@ void Database::connect(const QString& path, OpenMode mode)
             QSqlDatabase::removeDatabase(connectionName);
             throw DatabaseError(QStringLiteral("cannot register the text functions (SQLite code %1)").arg(rc));
         }
+        if (sqlite3* handle = SqliteExtensions::nativeHandle(db.driver()->handle());
+            handle && !m_qtSqlStatements)
+            m_native = std::make_unique<SqliteStatements>(handle);
     }
     m_connected = true;
 
@@ -123,8 +154,16 @@ void Database::connect(const QString& path, OpenMode mode)
     }
 }
 
+void Database::forgetStatements()
+{
+    // Kept statements hold the connection open: they go before it is closed.
+    m_native.reset();
+    m_statements.clear();
+}
+
 void Database::disconnect()
 {
+    forgetStatements();
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -146,29 +185,38 @@ Query Database::open(const QString& sql, const Params& params)
 {
     if (!m_connected)
         throw DatabaseError(QStringLiteral("Нет соединения с базой данных."));
-    QSqlQuery q = prepared(sql, params);
+    if (m_native)
+        return m_native->open(sql, params);
+    QSqlQuery& q = prepared(sql, params);
     QStringList columns;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         columns << rec.fieldName(i);
-    QList<QVariantList> rows;
+    const int columnCount = int(columns.size());
+    Query result(std::move(columns));
     while (q.next()) {
-        QVariantList row;
-        row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i)
-            row << q.value(i);
-        rows << std::move(row);
+        for (int i = 0; i < columnCount; ++i)
+            result.appendValue(q.value(i));
+        result.endRecord();
     }
-    if (q.lastError().isValid())
-        throw DatabaseError(engineMessage(q.lastError()));
-    return Query(std::move(columns), std::move(rows));
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid())
+        throw DatabaseError(engineMessage(error));
+    return result;
 }
 
 int Database::execute(const QString& sql, const Params& params)
 {
     if (!m_connected)
         throw DatabaseError(QStringLiteral("Нет соединения с базой данных."));
-    QSqlQuery q = prepared(sql, params);
+    if (m_native) {
+        const int affected = m_native->execute(sql, params);
+        if (const qint64 id = m_native->lastInsertId(); id != 0)
+            m_lastInsertId = int(id);
+        return affected;
+    }
+    QSqlQuery& q = prepared(sql, params);
     const int affected = q.numRowsAffected();
     if (const QVariant id = q.lastInsertId(); id.isValid())
         m_lastInsertId = id.toInt();

@@ -3,18 +3,24 @@
 #include "platform/database/databaseerror.h"
 #include "platform/database/query.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <utility>
+
+class QSqlQuery;
+class SqliteStatements;
 
 /// Named parameters of a statement: {"Login", login} binds :Login. Values keep their type;
 /// QDate, QTime and QDateTime are stored as ISO text, booleans as 1 and 0.
 using Params = QList<std::pair<QString, QVariant>>;
 
 /// The process's one database connection. Statements are the program's SQL text with named
-/// parameters; SELECT results are buffered (see Query). Every engine failure throws
-/// DatabaseError with the engine's message.
+/// parameters; SELECT results are buffered (see Query). Each SQL text is prepared once and kept
+/// on the connection until it is closed. Every engine failure throws DatabaseError with the
+/// engine's message.
 class Database
 {
 public:
@@ -51,6 +57,10 @@ public:
     /// True when the folder holding path lies on a network file system (NFS, SMB/CIFS).
     static bool isOnNetworkFileSystem(const QString& path);
 
+    /// SQLite statements run on the engine's native handle; on for every later connect() runs
+    /// them through QtSql instead, as for an engine without a native path (tests check both).
+    void setQtSqlStatements(bool on) { m_qtSqlStatements = on; }
+
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
@@ -58,6 +68,14 @@ private:
     Database() = default;
     ~Database();
 
+    struct KeptQuery;
+
+    QSqlQuery& prepared(const QString& sql, const Params& params);
+    void forgetStatements();
+
+    std::unique_ptr<SqliteStatements> m_native;              // SQLite: statements on the native handle
+    QHash<QString, std::shared_ptr<KeptQuery>> m_statements; // any other engine: QtSql's, by SQL text
+    bool m_qtSqlStatements = false;
     QString m_path;
     QString m_journalMode;
     bool m_connected = false;

@@ -3,16 +3,12 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-sqlite3* nativeHandle(const QVariant& handle)
+sqlite3* SqliteExtensions::nativeHandle(const QVariant& handle)
 {
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(handle.data());
 }
-
-} // namespace
 
 int SqliteExtensions::install(const QVariant& driverHandle)
 {

@@ -40,7 +40,10 @@ bool likeMatch(const QString& pattern, const QString& text, QChar escape, bool h
     while (t < text.size()) {
         if (p < pattern.size()) {
             const QChar pc = pattern.at(p);
-            if (hasEscape && pc == escape && p + 1 < pattern.size()) {
+            if (hasEscape && pc == escape) {
+                // An escape that ends the pattern escapes nothing: the pattern never matches.
+                if (p + 1 == pattern.size())
+                    return false;
                 if (pattern.at(p + 1) == text.at(t)) {
                     p += 2;
                     ++t;
@@ -98,13 +101,16 @@ QDate parseDay(const QString& raw)
     }
     // Date texts typed or shown in the Russian short format are accepted too.
     const QString datePart = s.section(QLatin1Char(' '), 0, 0);
-    for (const char* fmt : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "d.M.yy"}) {
-        QDate d = QDate::fromString(datePart, QLatin1String(fmt));
-        if (d.isValid()) {
-            if (d.year() < 1930)
-                d = d.addYears(100);
+    for (const char* fmt : {"dd.MM.yyyy", "d.M.yyyy"}) {
+        const QDate d = QDate::fromString(datePart, QLatin1String(fmt));
+        if (d.isValid())
             return d;
-        }
+    }
+    // A two-digit year is read as 1930..2029.
+    for (const char* fmt : {"dd.MM.yy", "d.M.yy"}) {
+        const QDate d = QDate::fromString(datePart, QLatin1String(fmt));
+        if (d.isValid())
+            return d.year() < 1930 ? d.addYears(100) : d;
     }
     return {};
 }
