@@ -65,6 +65,16 @@ private:
         form->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"))->setText(password);
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("LoginBtn")), Qt::LeftButton);
     }
+    /// The program started on the test database as it stands, with the main administrator
+    /// ("admin", password "1") logged in.
+    static void startAsAdministrator(Windows& windows)
+    {
+        Database::instance().execute(QStringLiteral("UPDATE Users SET Login='admin', Parole='1' WHERE ID=1"));
+        Database::instance().disconnect();
+        QVERIFY(windows.create());
+        windows.loginForm()->show();
+        logIn(windows.loginForm(), QStringLiteral("admin"), QStringLiteral("1"));
+    }
 };
 
 void TestWindows::missingDatabaseEndsBeforeAnyWindow()
@@ -190,13 +200,9 @@ void TestWindows::editorMenusOpenTheirWindows()
     QFETCH(QString, action);
     QFETCH(QString, window);
     TestDatabase db;
-    Database::instance().execute(QStringLiteral("UPDATE Users SET Login='admin', Parole='1' WHERE ID=1"));
-    Database::instance().disconnect();
     FakeMessages messages;
     Windows windows;
-    QVERIFY(windows.create());
-    windows.loginForm()->show();
-    logIn(windows.loginForm(), QStringLiteral("admin"), QStringLiteral("1"));
+    startAsAdministrator(windows);
     QVERIFY(windows.adminForm()->isVisible());
     windows.adminForm()->editor()->createTest(QStringLiteral("Баллы"), 2);
 
@@ -222,15 +228,11 @@ void TestWindows::editorKeyboardFocus()
 {
     QFETCH(QString, command);
     TestDatabase db;
-    Database::instance().execute(QStringLiteral("UPDATE Users SET Login='admin', Parole='1' WHERE ID=1"));
     db.addTestWithQuestions(QStringLiteral("Охрана труда"), 1, 2,
                             {{QStringLiteral("да"), true}, {QStringLiteral("нет"), false}});
-    Database::instance().disconnect();
     FakeMessages messages;
     Windows windows;
-    QVERIFY(windows.create());
-    windows.loginForm()->show();
-    logIn(windows.loginForm(), QStringLiteral("admin"), QStringLiteral("1"));
+    startAsAdministrator(windows);
     AdminForm* admin = windows.adminForm();
     QVERIFY(QTest::qWaitForWindowActive(admin));
     auto* question = admin->findChild<QPlainTextEdit*>(QStringLiteral("QuestionEdit"));

@@ -42,6 +42,17 @@ void addEvent(const QString& when, const QString& login, const QString& event)
         {{QStringLiteral("EventTime"), at(when)}, {QStringLiteral("Login"), login}, {QStringLiteral("Event"), event}});
 }
 
+// Events "Событие 0", "Событие 1", ... a minute apart from 07:00, in one transaction.
+void addMinuteEvents(int count)
+{
+    Transaction transaction(Database::instance());
+    const QDateTime start(QDate(2026, 5, 6), QTime(7, 0));
+    for (int i = 0; i < count; ++i)
+        addEvent(start.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QStringLiteral("admin"),
+                 QStringLiteral("Событие %1").arg(i));
+    transaction.commit();
+}
+
 // The log's current selection read to its end, pageSize rows at a time: "time login event" each.
 QStringList readAll(const ActionLog& log, int pageSize = 1000)
 {
@@ -305,14 +316,7 @@ void TestMonitoring::eventsWrittenMeanwhileDoNotShiftPages()
 void TestMonitoring::modelReadsPageByPage()
 {
     const int total = 2 * ActionLogModel::pageSize + 50;
-    {
-        Transaction transaction(Database::instance());
-        const QDateTime start(QDate(2026, 5, 6), QTime(7, 0));
-        for (int i = 0; i < total; ++i)
-            addEvent(start.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                     QStringLiteral("admin"), QStringLiteral("Событие %1").arg(i));
-        transaction.commit();
-    }
+    addMinuteEvents(total);
 
     ActionLogModel model;
     QCOMPARE(model.columnCount(), 3);
@@ -588,14 +592,7 @@ void TestMonitoring::loginDropDownSelectsWhatItMarks()
 void TestMonitoring::gridFetchesAsTheUserScrolls()
 {
     const int total = ActionLogModel::pageSize + 30;
-    {
-        Transaction transaction(Database::instance());
-        const QDateTime start(QDate(2026, 5, 6), QTime(7, 0));
-        for (int i = 0; i < total; ++i)
-            addEvent(start.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                     QStringLiteral("admin"), QStringLiteral("Событие %1").arg(i));
-        transaction.commit();
-    }
+    addMinuteEvents(total);
     ActionsKeeperForm form;
     form.show();
     auto* grid = form.findChild<QTableView*>(QStringLiteral("Grid"));
