@@ -1,8 +1,11 @@
 // The database adapter against a real SQLite file made from the schema.
 #include "platform/database/database.h"
+#include "support/databaselock.h"
 #include "support/testdatabase.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -45,6 +48,13 @@ private Q_SLOTS:
     void journalIsWalOnLocalDisk();
     void reconnectKeepsTheFile();
     void writerWaitsForAnotherWorkstationsLock();
+    void longWaitIsShownUntilItEnds();
+    void engineFailuresAreExplained_data();
+    void engineFailuresAreExplained();
+    void fileDeletedOrReplacedTakesNoWrites_data();
+    void fileDeletedOrReplacedTakesNoWrites();
+    void inspectionLeavesTheFileAsItWas_data();
+    void inspectionLeavesTheFileAsItWas();
     void loadableModuleServesTheShell();
 
 private:
@@ -519,6 +529,224 @@ void TestDatabaseAdapter::writerWaitsForAnotherWorkstationsLock()
     sqlite3_close(other);
     QVERIFY(committed);
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Test_ID=99")), 2);
+}
+
+namespace {
+
+struct RecordingObserver : BusyObserver
+{
+    QStringList calls;
+    bool nestedStatementRefused = false;
+    void waitStarted() override { calls << QStringLiteral("started"); }
+    void stillWaiting() override
+    {
+        if (calls.last() != QStringLiteral("waiting")) {
+            // A window repainting during the wait must not reach the engine again.
+            try {
+                Database::instance().open(QStringLiteral("SELECT 1"));
+            } catch (const DatabaseError& e) {
+                nestedStatementRefused = e.kind() == DatabaseError::Kind::Busy;
+            }
+        }
+        calls << QStringLiteral("waiting");
+    }
+    void waitEnded() override { calls << QStringLiteral("ended"); }
+};
+
+QByteArray fileDigest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+void TestDatabaseAdapter::longWaitIsShownUntilItEnds()
+{
+    RecordingObserver observer;
+    auto& db = Database::instance();
+    db.setBusyObserver(&observer);
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(m_db->path().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    db.execute(QStringLiteral("INSERT INTO Questions (Test_ID, Num) VALUES (99, 1)"));
+    holder.join();
+    sqlite3_close(other);
+    // A short lock says nothing; this one was shown, kept alive and closed once.
+    db.execute(QStringLiteral("INSERT INTO Questions (Test_ID, Num) VALUES (99, 2)"));
+    db.setBusyObserver(nullptr);
+    QVERIFY2(observer.calls.size() >= 3, qPrintable(observer.calls.join(u',')));
+    QCOMPARE(observer.calls.first(), QStringLiteral("started"));
+    QCOMPARE(observer.calls.last(), QStringLiteral("ended"));
+    QCOMPARE(observer.calls.count(QStringLiteral("started")), 1);
+    QCOMPARE(observer.calls.count(QStringLiteral("ended")), 1);
+    QVERIFY(observer.nestedStatementRefused);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Test_ID=99")), 2);
+}
+
+void TestDatabaseAdapter::engineFailuresAreExplained_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("explanation");
+    QTest::addColumn<QString>("engineText");
+    QTest::newRow("busy") << "busy" << int(DatabaseError::Kind::Busy) << "занята другим рабочим местом"
+                          << "database is locked";
+    QTest::newRow("full") << "full" << int(DatabaseError::Kind::Full) << "закончилось место"
+                          << "database or disk is full";
+    QTest::newRow("read-only") << "readonly" << int(DatabaseError::Kind::ReadOnly) << "Нет права на запись"
+                               << "attempt to write a readonly database";
+    QTest::newRow("not a database") << "notadb" << int(DatabaseError::Kind::NotADatabase)
+                                    << "не является базой данных" << "file is not a database";
+    QTest::newRow("anything else") << "other" << int(DatabaseError::Kind::Other) << "no such table"
+                                   << "no such table";
+}
+
+void TestDatabaseAdapter::engineFailuresAreExplained()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, kind);
+    QFETCH(QString, explanation);
+    QFETCH(QString, engineText);
+    auto& db = Database::instance();
+    const QString insert = QStringLiteral("INSERT INTO Questions (Test_ID, Num, Question) VALUES (77, 1, :Q)");
+    const Params big = {{QStringLiteral("Q"), QString(20000, QLatin1Char('x'))}};
+    std::unique_ptr<DatabaseLock> lock;
+    try {
+        if (fault == QLatin1String("busy")) {
+            lock = std::make_unique<DatabaseLock>(m_db->path(), 50);
+            db.execute(insert, big);
+        } else if (fault == QLatin1String("full")) {
+            // The file may not grow: the engine answers as on a full disk.
+            const int pages = db.open(QStringLiteral("PRAGMA page_count")).integer(QStringLiteral("page_count"));
+            db.execute(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
+            db.execute(insert, big);
+        } else if (fault == QLatin1String("readonly")) {
+            db.execute(QStringLiteral("PRAGMA query_only=1"));
+            db.execute(insert, big);
+        } else if (fault == QLatin1String("notadb")) {
+            const QString path = m_db->folder() + QStringLiteral("/foreign.mdb");
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'z'));
+            f.close();
+            db.connect(path);
+        } else {
+            db.open(QStringLiteral("SELECT * FROM NoSuchTable"));
+        }
+        QFAIL("no failure");
+    } catch (const DatabaseError& e) {
+        QCOMPARE(int(e.kind()), kind);
+        QVERIFY2(e.message().contains(explanation), qPrintable(e.message()));
+        // The engine's own words stay as a detail for whoever has to look into it.
+        QVERIFY2(e.message().contains(engineText), qPrintable(e.message()));
+    }
+    lock.reset();
+    if (db.isConnected())
+        db.execute(QStringLiteral("PRAGMA query_only=0"));
+    else
+        db.connect(m_db->path());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Test_ID=77")), 0);
+}
+
+void TestDatabaseAdapter::fileDeletedOrReplacedTakesNoWrites_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("inTransaction");
+    QTest::newRow("deleted") << "rm" << false;
+    QTest::newRow("moved away") << "mv-away" << false;
+    QTest::newRow("replaced by another file") << "mv-over" << false;
+    QTest::newRow("replaced while a transaction runs") << "mv-over" << true;
+}
+
+void TestDatabaseAdapter::fileDeletedOrReplacedTakesNoWrites()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, inTransaction);
+    auto& db = Database::instance();
+    const QString path = m_db->path();
+    const QString other = m_db->folder() + QStringLiteral("/other.mdb");
+    QVERIFY(QFile::copy(path, other));
+    QString lostMessage;
+    db.setConnectionLostHandler([&](const QString& message) { lostMessage = message; });
+
+    auto replace = [&] {
+        if (how == QLatin1String("rm"))
+            QVERIFY(QFile::remove(path));
+        else if (how == QLatin1String("mv-away"))
+            QVERIFY(QFile::rename(path, m_db->folder() + QStringLiteral("/away.mdb")));
+        else
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    };
+    const QString insert = QStringLiteral("INSERT INTO Questions (Test_ID, Num) VALUES (55, 1)");
+    try {
+        if (inTransaction) {
+            Transaction t(db);
+            db.execute(insert);
+            replace();
+            t.commit();
+        } else {
+            replace();
+            db.execute(insert);
+        }
+        QFAIL("the write went through");
+    } catch (const DatabaseError& e) {
+        QCOMPARE(e.kind(), DatabaseError::Kind::FileReplaced);
+        QVERIFY2(e.message().contains(QStringLiteral("был удалён или заменён. Данные не сохранены.")),
+                 qPrintable(e.message()));
+        QVERIFY(e.message().contains(path));
+    }
+    db.setConnectionLostHandler({});
+    QCOMPARE(lostMessage, Database::fileReplacedMessage(path));
+    QVERIFY(!db.isConnected());
+    if (QFileInfo::exists(path)) {
+        db.connect(path);
+        QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Test_ID=55")), 0);
+    }
+}
+
+void TestDatabaseAdapter::inspectionLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<QString>("journal");
+    QTest::newRow("empty file") << "";
+    QTest::newRow("rollback journal") << "delete";
+    QTest::newRow("write-ahead log") << "wal";
+}
+
+void TestDatabaseAdapter::inspectionLeavesTheFileAsItWas()
+{
+    QFETCH(QString, journal);
+    const QString path = m_db->folder() + QStringLiteral("/foreign.db");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    if (!journal.isEmpty()) {
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        const QByteArray script = "PRAGMA journal_mode=" + journal.toUtf8() + "; CREATE TABLE Notes (Id, Body);";
+        QCOMPARE(sqlite3_exec(other, script.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    }
+    const QByteArray before = fileDigest(path);
+    const QStringList filesBefore = QDir(m_db->folder()).entryList(QDir::Files);
+
+    const QMap<QString, QStringList> tables = Database::inspect(path);
+
+    QCOMPARE(fileDigest(path), before);
+    QCOMPARE(QDir(m_db->folder()).entryList(QDir::Files), filesBefore);
+    if (journal.isEmpty())
+        QVERIFY(tables.isEmpty());
+    else
+        QCOMPARE(tables.value(QStringLiteral("Notes")), QStringList({QStringLiteral("Id"), QStringLiteral("Body")}));
+    // Our own file, open for writing at the same time, is read as well.
+    QVERIFY(Database::inspect(m_db->path()).value(QStringLiteral("Protocol")).contains(QStringLiteral("Attestation_ID")));
 }
 
 void TestDatabaseAdapter::loadableModuleServesTheShell()

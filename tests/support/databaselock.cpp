@@ -9,7 +9,7 @@
 
 DatabaseLock::DatabaseLock(const QString& path, int waitMs) : m_connection(QStringLiteral("other-workstation"))
 {
-    Database::instance().execute(QStringLiteral("PRAGMA busy_timeout=%1").arg(waitMs));
+    Database::instance().setBusyTimeout(waitMs);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
     if (!db.open())
@@ -27,6 +27,5 @@ DatabaseLock::~DatabaseLock()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connection);
-    if (Database::instance().isConnected())
-        Database::instance().execute(QStringLiteral("PRAGMA busy_timeout=30000"));
+    Database::instance().setBusyTimeout(30000);
 }

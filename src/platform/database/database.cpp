@@ -2,13 +2,17 @@
 #include "platform/database/sqliteextensions.h"
 #include "platform/database/sqlitestatements.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
 namespace {
@@ -20,6 +24,13 @@ QString engineMessage(const QSqlError& e)
 {
     const QString db = e.databaseText().trimmed();
     return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+DatabaseError qtSqlError(const QSqlError& e)
+{
+    bool numeric = false;
+    const int code = e.nativeErrorCode().toInt(&numeric);
+    return DatabaseError(engineMessage(e), numeric ? DatabaseError::kindOfSqliteCode(code) : DatabaseError::Kind::Other);
 }
 
 QVariant storedForm(const QVariant& v)
@@ -57,7 +68,7 @@ QSqlQuery& Database::prepared(const QString& sql, const Params& params)
         QSqlQuery q(QSqlDatabase::database(connectionName, false));
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw DatabaseError(engineMessage(q.lastError()));
+            throw qtSqlError(q.lastError());
         it = m_statements.insert(sql, std::make_shared<KeptQuery>(KeptQuery{std::move(q), {}}));
     }
     KeptQuery& kept = **it;
@@ -74,9 +85,9 @@ QSqlQuery& Database::prepared(const QString& sql, const Params& params)
             q.bindValue(placeholder, QVariant());
     kept.bound = bound;
     if (!q.exec()) {
-        const QString message = engineMessage(q.lastError());
+        const DatabaseError error = qtSqlError(q.lastError());
         q.finish();
-        throw DatabaseError(message);
+        throw error;
     }
     return q;
 }
@@ -109,23 +120,151 @@ bool Database::isOnNetworkFileSystem(const QString& path)
     }
 }
 
+namespace {
+
+bool identityOf(const QString& path, quint64& device, quint64& inode)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    device = quint64(st.st_dev);
+    inode = quint64(st.st_ino);
+    return true;
+}
+
+} // namespace
+
+QString Database::fileReplacedMessage(const QString& path)
+{
+    return QStringLiteral("Файл базы данных \"%1\" был удалён или заменён. Данные не сохранены.\n"
+                          "Войдите в программу снова; если файл не вернётся на место, обратитесь к администратору.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+// A statement's stay on the connection: refuses one started from inside a busy wait (the engine
+// cannot take a statement from its own busy handler) and tells the observer when a wait is over.
+struct Database::CallScope
+{
+    explicit CallScope(Database& db) : m_db(db)
+    {
+        if (db.m_inObserver)
+            throw DatabaseError(QStringLiteral("database is locked"), DatabaseError::Kind::Busy);
+    }
+    ~CallScope() { m_db.endWait(); }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    Database& m_db;
+};
+
+int Database::onBusy(void* self, int count)
+{
+    auto* db = static_cast<Database*>(self);
+    if (count == 0)
+        db->m_busySince.start();
+    const qint64 waited = db->m_busySince.elapsed();
+    if (waited >= db->m_busyTimeoutMs)
+        return 0;
+    // Short locks are the everyday case: say nothing about them.
+    constexpr qint64 quietMs = 250;
+    if (db->m_busyObserver && !db->m_waitShown && waited >= quietMs) {
+        db->m_waitShown = true;
+        db->m_inObserver = true;
+        db->m_busyObserver->waitStarted();
+        db->m_inObserver = false;
+    }
+    const int pause = count < 3 ? 1 : count < 8 ? 5 : 25;
+    sqlite3_sleep(int(qMin<qint64>(pause, db->m_busyTimeoutMs - waited)));
+    if (db->m_waitShown && db->m_busyObserver) {
+        db->m_inObserver = true;
+        db->m_busyObserver->stillWaiting();
+        db->m_inObserver = false;
+    }
+    return 1;
+}
+
+void Database::endWait()
+{
+    if (!m_waitShown)
+        return;
+    m_waitShown = false;
+    if (m_busyObserver) {
+        m_inObserver = true;
+        m_busyObserver->waitEnded();
+        m_inObserver = false;
+    }
+}
+
+QMap<QString, QStringList> Database::inspect(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw DatabaseError(QStringLiteral("unable to open database file: %1").arg(path), DatabaseError::Kind::CantOpen);
+    // Read-only, and a file in WAL form that nobody has open is read as immutable: a read-only
+    // reader of such a file would otherwise create -wal and -shm files and leave them behind.
+    QByteArray uri = QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded() + "?mode=ro";
+    {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray header = f.read(20);
+            const bool wal = header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2;
+            if (wal && !QFileInfo::exists(path + QStringLiteral("-wal")))
+                uri += "&immutable=1";
+        }
+    }
+    sqlite3* handle = nullptr;
+    auto fail = [&](const QString& text, int code) -> DatabaseError {
+        if (handle)
+            sqlite3_close(handle);
+        return DatabaseError(text, DatabaseError::kindOfSqliteCode(code));
+    };
+    int rc = sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK)
+        throw fail(handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("unable to open database file"), rc);
+    sqlite3_busy_timeout(handle, 5000);
+
+    QMap<QString, QStringList> tables;
+    auto each = [&](const QByteArray& sql, const std::function<void(sqlite3_stmt*)>& row) {
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw fail(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle));
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            row(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw fail(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle));
+    };
+    auto text = [](sqlite3_stmt* stmt, int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+    };
+    each("SELECT name FROM sqlite_master WHERE type='table'", [&](sqlite3_stmt* stmt) { tables.insert(text(stmt, 0), {}); });
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        QByteArray sql = "SELECT name FROM pragma_table_info('";
+        sql += QString(it.key()).replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8() + "')";
+        each(sql, [&](sqlite3_stmt* stmt) { it.value() << text(stmt, 0); });
+    }
+    sqlite3_close(handle);
+    return tables;
+}
+
 void Database::connect(const QString& path, OpenMode mode)
 {
     disconnect();
     m_path = path;
+    m_file = {};
     if (mode == OpenMode::ExistingFile && !QFileInfo(path).isFile())
-        throw DatabaseError(QStringLiteral("unable to open database file: %1").arg(path));
+        throw DatabaseError(QStringLiteral("unable to open database file: %1").arg(path), DatabaseError::Kind::CantOpen);
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(path);
-        // Another workstation's lock makes us wait instead of failing.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
         if (!db.open()) {
-            const QString message = engineMessage(db.lastError());
+            const DatabaseError error = qtSqlError(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connectionName);
-            throw DatabaseError(message);
+            throw error;
         }
         const int rc = SqliteExtensions::install(db.driver()->handle());
         if (rc != 0) {
@@ -134,11 +273,17 @@ void Database::connect(const QString& path, OpenMode mode)
             QSqlDatabase::removeDatabase(connectionName);
             throw DatabaseError(QStringLiteral("cannot register the text functions (SQLite code %1)").arg(rc));
         }
-        if (sqlite3* handle = SqliteExtensions::nativeHandle(db.driver()->handle());
-            handle && !m_qtSqlStatements)
-            m_native = std::make_unique<SqliteStatements>(handle);
+        if (sqlite3* handle = SqliteExtensions::nativeHandle(db.driver()->handle())) {
+            // Another workstation's lock makes us wait (and the windows show it) instead of failing.
+            sqlite3_busy_handler(handle, &Database::onBusy, this);
+            if (!m_qtSqlStatements)
+                m_native = std::make_unique<SqliteStatements>(handle);
+        }
     }
     m_connected = true;
+    FileIdentity id;
+    id.known = identityOf(path, id.device, id.inode);
+    m_file = id;
 
     try {
         // WAL cannot work over a network share: its shared memory index needs one host.
@@ -164,6 +309,8 @@ void Database::forgetStatements()
 void Database::disconnect()
 {
     forgetStatements();
+    m_transactionDepth = 0;
+    m_connected = false;
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -172,7 +319,6 @@ void Database::disconnect()
             db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
-    m_connected = false;
 }
 
 void Database::reconnect()
@@ -181,10 +327,44 @@ void Database::reconnect()
     connect(path);
 }
 
-Query Database::open(const QString& sql, const Params& params)
+void Database::ensureUsable() const
 {
     if (!m_connected)
         throw DatabaseError(QStringLiteral("Нет соединения с базой данных."));
+}
+
+bool Database::fileUnchanged() const
+{
+    if (!m_file.known)
+        return true;
+    quint64 device = 0;
+    quint64 inode = 0;
+    return identityOf(m_path, device, inode) && device == m_file.device && inode == m_file.inode;
+}
+
+void Database::checkFileUnchanged()
+{
+    if (fileUnchanged())
+        return;
+    // Whatever would be written now would land in a file nobody sees, or be mixed into another.
+    const QString message = fileReplacedMessage(m_path);
+    if (m_transactionDepth > 0) {
+        try {
+            execute(QStringLiteral("ROLLBACK"));
+        } catch (const DatabaseError&) {
+            // Closing the connection below discards the transaction all the same.
+        }
+    }
+    disconnect();
+    if (m_lostHandler)
+        m_lostHandler(message);
+    throw DatabaseError(message, DatabaseError::Kind::FileReplaced);
+}
+
+Query Database::open(const QString& sql, const Params& params)
+{
+    ensureUsable();
+    CallScope scope(*this);
     if (m_native)
         return m_native->open(sql, params);
     QSqlQuery& q = prepared(sql, params);
@@ -202,14 +382,17 @@ Query Database::open(const QString& sql, const Params& params)
     const QSqlError error = q.lastError();
     q.finish();
     if (error.isValid())
-        throw DatabaseError(engineMessage(error));
+        throw qtSqlError(error);
     return result;
 }
 
 int Database::execute(const QString& sql, const Params& params)
 {
-    if (!m_connected)
-        throw DatabaseError(QStringLiteral("Нет соединения с базой данных."));
+    ensureUsable();
+    // Outside a transaction every change is a write transaction of its own.
+    if (m_transactionDepth == 0)
+        checkFileUnchanged();
+    CallScope scope(*this);
     if (m_native) {
         const int affected = m_native->execute(sql, params);
         if (const qint64 id = m_native->lastInsertId(); id != 0)
@@ -226,8 +409,10 @@ int Database::execute(const QString& sql, const Params& params)
 
 void Database::executeScript(const QString& sql)
 {
-    if (!m_connected)
-        throw DatabaseError(QStringLiteral("Нет соединения с базой данных."));
+    ensureUsable();
+    if (m_transactionDepth == 0)
+        checkFileUnchanged();
+    CallScope scope(*this);
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     const QString error = SqliteExtensions::executeScript(db.driver()->handle(), sql);
     if (!error.isEmpty())
@@ -238,14 +423,24 @@ void Database::beginTransaction()
 {
     // Take the write lock at once, so that a busy file makes us wait here rather than fail later.
     execute(QStringLiteral("BEGIN IMMEDIATE"));
+    ++m_transactionDepth;
 }
 
 void Database::commit()
 {
+    ensureUsable();
+    // The file may have gone while the transaction ran: then nothing of it may land anywhere.
+    checkFileUnchanged();
     execute(QStringLiteral("COMMIT"));
+    m_transactionDepth = 0;
 }
 
 void Database::rollback()
 {
+    struct Ended
+    {
+        int& depth;
+        ~Ended() { depth = 0; }
+    } ended{m_transactionDepth};
     execute(QStringLiteral("ROLLBACK"));
 }

@@ -3,10 +3,14 @@
 #include "platform/database/databaseerror.h"
 #include "platform/database/query.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -16,6 +20,18 @@ class SqliteStatements;
 /// Named parameters of a statement: {"Login", login} binds :Login. Values keep their type;
 /// QDate, QTime and QDateTime are stored as ISO text, booleans as 1 and 0.
 using Params = QList<std::pair<QString, QVariant>>;
+
+/// Told when a statement has to wait for another workstation's lock, so that the windows can show
+/// the wait and keep painting. stillWaiting() comes every few dozen milliseconds; the database may
+/// not be used from inside these calls (such a statement fails as busy at once).
+class BusyObserver
+{
+public:
+    virtual ~BusyObserver() = default;
+    virtual void waitStarted() = 0;
+    virtual void stillWaiting() = 0;
+    virtual void waitEnded() = 0;
+};
 
 /// The process's one database connection. Statements are the program's SQL text with named
 /// parameters; SELECT results are buffered (see Query). Each SQL text is prepared once and kept
@@ -30,7 +46,8 @@ public:
 
     /// Opens the file (closing any connection first). Registers the text collation, LIKE and
     /// DateValue, sets the journal (WAL on local disks, rollback journal on network shares)
-    /// and a 30-second busy timeout.
+    /// and a 30-second busy timeout. The file's identity is remembered: a write on a file that
+    /// was deleted or replaced since fails (see setConnectionLostHandler).
     void connect(const QString& path, OpenMode mode = OpenMode::ExistingFile);
     void disconnect();
     void reconnect();
@@ -39,6 +56,20 @@ public:
     QString path() const { return m_path; }
     /// "wal" or "delete": the journal chosen for the file at connect().
     QString journalMode() const { return m_journalMode; }
+
+    /// The tables of a database file and their columns, read without changing the file in any
+    /// way (no journal, no lock files left behind). Throws DatabaseError for a file the engine
+    /// cannot read.
+    static QMap<QString, QStringList> inspect(const QString& path);
+
+    /// How long a statement waits for another workstation's lock before failing as busy.
+    void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+    /// Not owned; nullptr for none.
+    void setBusyObserver(BusyObserver* observer) { m_busyObserver = observer; }
+    /// Called (with the explanation users read) after the connection was closed because its
+    /// file was deleted or replaced under the program.
+    void setConnectionLostHandler(std::function<void(const QString&)> handler) { m_lostHandler = std::move(handler); }
+    static QString fileReplacedMessage(const QString& path);
 
     /// Runs a statement that returns rows.
     Query open(const QString& sql, const Params& params = {});
@@ -72,6 +103,13 @@ private:
 
     QSqlQuery& prepared(const QString& sql, const Params& params);
     void forgetStatements();
+    void ensureUsable() const;
+    bool fileUnchanged() const;
+    void checkFileUnchanged();
+    void endWait();
+    static int onBusy(void* self, int count);
+
+    struct CallScope;
 
     std::unique_ptr<SqliteStatements> m_native;              // SQLite: statements on the native handle
     QHash<QString, std::shared_ptr<KeptQuery>> m_statements; // any other engine: QtSql's, by SQL text
@@ -80,6 +118,22 @@ private:
     QString m_journalMode;
     bool m_connected = false;
     int m_lastInsertId = 0;
+    int m_transactionDepth = 0;
+
+    struct FileIdentity
+    {
+        bool known = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+    FileIdentity m_file;
+    std::function<void(const QString&)> m_lostHandler;
+
+    BusyObserver* m_busyObserver = nullptr;
+    int m_busyTimeoutMs = 30000;
+    QElapsedTimer m_busySince;
+    bool m_waitShown = false;
+    bool m_inObserver = false;
 };
 
 /// Begins a transaction and rolls it back unless commit() is called before it goes out of scope.

@@ -3,16 +3,34 @@
 #include <QString>
 #include <stdexcept>
 
-/// An error reported by the database engine; message() is the engine's own text.
+/// An error reported by the database engine. message() is what users read: for the failures a
+/// user can act on (a busy, full, read-only, foreign, damaged or vanished file) a Russian
+/// explanation with the engine's own text as a detail line; the engine's text for anything else.
 class DatabaseError : public std::runtime_error
 {
 public:
-    explicit DatabaseError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
+    enum class Kind {
+        Other,
+        Busy,         // another workstation held the file past the wait
+        Full,         // no room left on the disk
+        ReadOnly,     // the file or its folder cannot be written
+        NotADatabase, // the file is not a database at all
+        Corrupt,      // the file is damaged
+        CantOpen,     // the file cannot be opened
+        IoError,      // the disk or the network failed mid-way
+        FileReplaced, // the connected file was deleted or replaced under the program
+    };
+
+    explicit DatabaseError(const QString& engineText, Kind kind = Kind::Other);
+
+    /// The kind of a SQLite result code (primary or extended).
+    static Kind kindOfSqliteCode(int code);
+
+    QString message() const;
+    QString engineText() const { return m_engineText; }
+    Kind kind() const { return m_kind; }
 
 private:
-    QString m_message;
+    QString m_engineText;
+    Kind m_kind;
 };

@@ -113,9 +113,10 @@ void SqliteStatements::clear()
 void SqliteStatements::fail(sqlite3_stmt* reset)
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const int code = sqlite3_extended_errcode(m_db);
     if (reset)
         sqlite3_reset(reset);
-    throw DatabaseError(message);
+    throw DatabaseError(message, DatabaseError::kindOfSqliteCode(code));
 }
 
 SqliteStatements::Statement& SqliteStatements::prepared(const QString& sql)

@@ -1,0 +1,74 @@
+#include "platform/database/databaseerror.h"
+
+#include <sqlite3.h>
+
+DatabaseError::DatabaseError(const QString& engineText, Kind kind)
+    : std::runtime_error(engineText.toStdString()), m_engineText(engineText), m_kind(kind)
+{
+}
+
+DatabaseError::Kind DatabaseError::kindOfSqliteCode(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Kind::Busy;
+    case SQLITE_FULL:
+        return Kind::Full;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return Kind::ReadOnly;
+    case SQLITE_NOTADB:
+        return Kind::NotADatabase;
+    case SQLITE_CORRUPT:
+        return Kind::Corrupt;
+    case SQLITE_CANTOPEN:
+        return Kind::CantOpen;
+    case SQLITE_IOERR:
+        return Kind::IoError;
+    default:
+        return Kind::Other;
+    }
+}
+
+QString DatabaseError::message() const
+{
+    QString explanation;
+    switch (m_kind) {
+    case Kind::Other:
+        return m_engineText;
+    case Kind::FileReplaced:
+        // Already a full explanation of our own.
+        return m_engineText;
+    case Kind::Busy:
+        explanation = QStringLiteral("База данных занята другим рабочим местом дольше обычного.\n"
+                                     "Данные не сохранены. Повторите действие немного позже.");
+        break;
+    case Kind::Full:
+        explanation = QStringLiteral("На диске с базой данных закончилось место.\n"
+                                     "Данные не сохранены. Освободите место на диске и повторите действие.");
+        break;
+    case Kind::ReadOnly:
+        explanation = QStringLiteral("Нет права на запись в базу данных.\n"
+                                     "Данные не сохранены. Попросите системного администратора дать право "
+                                     "на запись в файл базы данных и его папку.");
+        break;
+    case Kind::NotADatabase:
+        explanation = QStringLiteral("Файл не является базой данных.\n"
+                                     "Укажите правильный файл базы данных или восстановите его из резервной копии.");
+        break;
+    case Kind::Corrupt:
+        explanation = QStringLiteral("База данных повреждена.\n"
+                                     "Восстановите ее из резервной копии или обратитесь к администратору.");
+        break;
+    case Kind::CantOpen:
+        explanation = QStringLiteral("Не удалось открыть файл базы данных.\n"
+                                     "Проверьте, что файл на месте, а диск или сетевая папка доступны.");
+        break;
+    case Kind::IoError:
+        explanation = QStringLiteral("Ошибка чтения или записи файла базы данных.\n"
+                                     "Проверьте диск или сетевое подключение и повторите действие.");
+        break;
+    }
+    return explanation + QStringLiteral("\n\nСообщение СУБД: ") + m_engineText;
+}
