@@ -81,10 +81,19 @@ LoginForm::LoginForm(QWidget* parent) : QDialog(parent)
     buttons->addWidget(enter);
     buttons->addWidget(cancel);
 
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("NoticeLabel"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setMaximumWidth(360);
+    m_notice->setStyleSheet(QStringLiteral("color: #A00000;"));
+    m_notice->hide();
+
     auto* right = new QVBoxLayout;
     right->addWidget(heading);
     right->addSpacing(10);
     right->addLayout(fields);
+    right->addWidget(m_notice);
     right->addSpacing(6);
     right->addLayout(buttons);
 
@@ -158,19 +167,35 @@ void LoginForm::runFirstRunCheck()
         Q_EMIT quitRequested();
 }
 
+void LoginForm::setNotice(const QString& text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString LoginForm::notice() const
+{
+    return m_notice->text();
+}
+
 void LoginForm::logIn()
 {
+    if (m_beforeLogIn && !m_beforeLogIn())
+        return;
     const LoginRoute route = Login::logIn(m_login->text(), m_password->text());
     switch (route) {
     case LoginRoute::None:
         return;
     case LoginRoute::User:
+        setNotice({});
         Q_EMIT userLoggedIn();
         break;
     case LoginRoute::AdvancedUser:
+        setNotice({});
         Q_EMIT editorLoggedIn(false);
         break;
     case LoginRoute::Administrator:
+        setNotice({});
         Q_EMIT editorLoggedIn(true);
         break;
     }

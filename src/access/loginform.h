@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +20,12 @@ public:
 
     /// The fields hold what the first-run window gave them; the next showing empties them.
     bool isPrefilled() const { return m_prefilled; }
+
+    /// A line under the fields saying why the user is back here (empty hides it).
+    void setNotice(const QString& text);
+    QString notice() const;
+    /// Asked before every login; false stops it (e.g. the database cannot be reached).
+    void setBeforeLogIn(std::function<bool()> check) { m_beforeLogIn = std::move(check); }
 
 Q_SIGNALS:
     void userLoggedIn();                      ///< status "U"
@@ -38,5 +47,7 @@ protected:
 private:
     QLineEdit* m_login;
     QLineEdit* m_password;
+    QLabel* m_notice;
+    std::function<bool()> m_beforeLogIn;
     bool m_prefilled = false;
 };

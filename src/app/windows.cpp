@@ -1,4 +1,5 @@
 #include "app/windows.h"
+#include "app/busyindicator.h"
 #include "access/changepassform.h"
 #include "administration/tasksmanagerform.h"
 #include "administration/usermanagerform.h"
@@ -15,11 +16,17 @@
 #include "testtaking/selecttaskform.h"
 #include "testtaking/testform.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 
 Windows::Windows() = default;
 
 Windows::~Windows()
 {
+    Database::instance().setBusyObserver(nullptr);
+    Database::instance().setConnectionLostHandler({});
     delete m_actionsKeeper;
     delete m_scaleManager;
     delete m_tasksManager;
@@ -40,11 +47,21 @@ bool Windows::create()
     m_scaleManager = new ScaleManagerForm(m_admin);
     m_actionsKeeper = new ActionsKeeperForm(m_admin);
     m_about = new AboutForm;
+    m_busy = std::make_unique<BusyIndicator>();
+    Database::instance().setBusyObserver(m_busy.get());
+    Database::instance().setConnectionLostHandler([this](const QString& reason) {
+        // Called from inside the failed statement; the windows change once it has unwound.
+        QTimer::singleShot(0, this, [this, reason] { returnToLogin(reason); });
+    });
 
     // The start-up form's part: find and open the database.
     const Startup::Result db = Startup::connectDatabase();
     if (db.outcome == Startup::Outcome::MissingFile) {
         Messages::show(QStringLiteral("Вескора"), Startup::missingFileMessage(), MessageIcon::None);
+        return false;
+    }
+    if (db.outcome == Startup::Outcome::Refused) {
+        Messages::show(QStringLiteral("Вескора"), Startup::refusedMessage(db.error), MessageIcon::Error);
         return false;
     }
     if (db.outcome == Startup::Outcome::EngineError)
@@ -60,12 +77,54 @@ bool Windows::create()
     return true;
 }
 
+void Windows::returnToLogin(const QString& reason)
+{
+    // Dialogs working on the lost database close as on "Отмена"; a message box on screen stays
+    // for the user to read.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog != m_login && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog))
+            dialog->reject();
+    }
+    // The editor's test and question belong to the lost file: nothing of them is written anywhere.
+    if (m_admin->editor()->isTestOpen())
+        m_admin->editor()->closeTestAfterSave();
+    m_admin->hide();
+    m_test->hide();
+    m_selectTask->hide();
+    m_login->setNotice(reason);
+    m_login->show();
+}
+
+bool Windows::reconnectIfNeeded()
+{
+    if (Database::instance().isConnected())
+        return true;
+    const Startup::Result db = Startup::connectDatabase();
+    switch (db.outcome) {
+    case Startup::Outcome::Connected:
+        return true;
+    case Startup::Outcome::MissingFile:
+        Messages::show(QStringLiteral("Вескора"), QStringLiteral("Не найден файл базы данных \"%1\".").arg(db.path),
+                       MessageIcon::Error);
+        return false;
+    case Startup::Outcome::Refused:
+    case Startup::Outcome::EngineError:
+        Messages::show(QStringLiteral("Вескора"), db.error, MessageIcon::Error);
+        return false;
+    }
+    return false;
+}
+
 void Windows::connectWindows()
 {
     auto quit = [this] { Q_EMIT quitRequested(); };
     auto about = [this] { m_about->exec(); };
 
     connect(m_login, &LoginForm::quitRequested, this, quit);
+    // After a lost connection (or none at start-up) the next login looks for the file again.
+    m_login->setBeforeLogIn([this] { return reconnectIfNeeded(); });
     connect(m_login, &LoginForm::aboutRequested, this, about);
     connect(m_login, &LoginForm::userLoggedIn, this, [this] {
         m_selectTask->prepareForUser(currentUser().username);
@@ -79,6 +138,9 @@ void Windows::connectWindows()
     connect(m_admin, &AdminForm::loggedOut, m_login, &LoginForm::show);
     connect(m_admin, &AdminForm::aboutRequested, this, about);
     connect(m_admin, &AdminForm::databaseLocationRequested, this, [this] { m_dataBasePath->exec(); });
+    // The open test belongs to the old database: it is closed there (its question saved) before
+    // the switch, or the switch does not happen when the user chooses to stay in editing.
+    m_dataBasePath->setBeforeSwitch([this] { return !m_admin->editor()->isTestOpen() || m_admin->closeTest(); });
     connect(m_admin, &AdminForm::userManagerRequested, this, [this] { m_userManager->exec(); });
     connect(m_admin, &AdminForm::tasksManagerRequested, this, [this] { m_tasksManager->exec(); });
     connect(m_admin, &AdminForm::monitoringRequested, this, [this] { m_actionsKeeper->exec(); });

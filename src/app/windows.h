@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <memory>
+
+class BusyIndicator;
 class AboutForm;
 class ScaleManagerForm;
 class ActionsKeeperForm;
@@ -31,12 +34,17 @@ public:
     SelectTaskForm* selectTaskForm() const { return m_selectTask; }
     TestForm* testForm() const { return m_test; }
 
+    /// Every window but the login window is closed; the login window says why. For a database
+    /// file that went away under the program.
+    void returnToLogin(const QString& reason);
+
 Q_SIGNALS:
     /// A window asked the program to end.
     void quitRequested();
 
 private:
     void connectWindows();
+    bool reconnectIfNeeded();
 
     LoginForm* m_login = nullptr;
     AdminForm* m_admin = nullptr;
@@ -49,4 +57,5 @@ private:
     UserManagerForm* m_userManager = nullptr;
     TasksManagerForm* m_tasksManager = nullptr;
     ActionsKeeperForm* m_actionsKeeper = nullptr;
+    std::unique_ptr<BusyIndicator> m_busy;
 };

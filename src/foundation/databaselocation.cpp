@@ -1,4 +1,5 @@
 #include "foundation/databaselocation.h"
+#include "foundation/databasefile.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "platform/database/database.h"
@@ -36,12 +37,21 @@ QString DatabaseLocation::configNotWrittenMessage()
                           "Расположение базы данных не изменено.");
 }
 
-bool DatabaseLocation::apply(const QString& path)
+bool DatabaseLocation::apply(const QString& path, const std::function<bool()>& beforeSwitch)
 {
     if (!QFileInfo(path).isFile()) {
         Messages::error(wrongPathMessage());
         return false;
     }
+    // Looked at read-only first: a file that is not ours is never touched.
+    if (const QString problem = DatabaseFile::problem(path); !problem.isEmpty()) {
+        Messages::error(problem);
+        return false;
+    }
+    // Whatever is open on the old database is finished there, or the switch does not happen.
+    if (beforeSwitch && !beforeSwitch())
+        return false;
+
     Database& db = Database::instance();
     const QString oldPath = db.path();
     const bool wasConnected = db.isConnected();
@@ -55,11 +65,8 @@ bool DatabaseLocation::apply(const QString& path)
         }
     };
 
-    // Try the new file before anything is written, so that a file that is no database of
-    // ours leaves the old connection and config.ini as they were.
     try {
         db.connect(path);
-        db.open(QStringLiteral("SELECT ID FROM Users WHERE ID=1"));
     } catch (const DatabaseError& e) {
         restore();
         Messages::error(e.message());

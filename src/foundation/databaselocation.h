@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 /// The logic of the database location window.
 namespace DatabaseLocation {
 
@@ -14,8 +16,10 @@ QString defaultPath();
 QString wrongPathMessage();
 QString configNotWrittenMessage();
 
-/// Switches the shared connection to the file at path and records it in config.ini. On any
-/// failure a message is shown, the old connection stays and false is returned.
-bool apply(const QString& path);
+/// Switches the shared connection to the file at path and records it in config.ini. The file is
+/// checked read-only first; then beforeSwitch (when given) finishes the work open on the old
+/// database and may refuse the switch. On any failure a message is shown, the old connection
+/// stays and false is returned.
+bool apply(const QString& path, const std::function<bool()>& beforeSwitch = {});
 
 } // namespace DatabaseLocation

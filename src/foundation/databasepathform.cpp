@@ -91,6 +91,6 @@ void DataBasePathForm::useDefault()
 
 void DataBasePathForm::applyPath()
 {
-    if (DatabaseLocation::apply(m_path->text()))
+    if (DatabaseLocation::apply(m_path->text(), m_beforeSwitch))
         accept();
 }

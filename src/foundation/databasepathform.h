@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -11,6 +13,10 @@ class DataBasePathForm : public QDialog
     Q_OBJECT
 public:
     explicit DataBasePathForm(QWidget* parent = nullptr);
+
+    /// Run after the new file has passed its checks and before the connection switches;
+    /// returning false keeps the old database (e.g. the user chose to stay in editing).
+    void setBeforeSwitch(std::function<bool()> beforeSwitch) { m_beforeSwitch = std::move(beforeSwitch); }
 
     static QString browseCaption();
     static QString browseFilter();
@@ -26,4 +32,5 @@ protected:
 private:
     QLineEdit* m_path;
     QPushButton* m_apply;
+    std::function<bool()> m_beforeSwitch;
 };

@@ -1,4 +1,5 @@
 #include "foundation/startup.h"
+#include "foundation/databasefile.h"
 #include "foundation/settings.h"
 #include "platform/database/database.h"
 #include "platform/system/paths.h"
@@ -9,6 +10,11 @@
 QString Startup::missingFileMessage()
 {
     return QStringLiteral("Не найден файл базы данных \"Veskora.mdb\".\nПрограмма будет закрыта.");
+}
+
+QString Startup::refusedMessage(const QString& problem)
+{
+    return problem + QStringLiteral("\n\nПрограмма будет закрыта.");
 }
 
 QString Startup::resolveDatabasePath(const QString& configValue, const QString& executableFolder,
@@ -23,6 +29,9 @@ QString Startup::resolveDatabasePath(const QString& configValue, const QString& 
         }
         return QDir(executableFolder).filePath(name);
     }
+    // A file the location window accepted is used as it is, whatever its name.
+    if (QFileInfo(configValue).isFile())
+        return configValue;
     // A folder without a trailing separator would otherwise get the name glued to its own.
     if (QFileInfo(configValue).isDir() && !configValue.endsWith(QLatin1Char('/')))
         return configValue + QLatin1Char('/') + name;
@@ -37,6 +46,12 @@ Startup::Result Startup::connectDatabase()
     r.path = resolveDatabasePath(Settings::databasePath(), Paths::executableFolder(), Paths::appDataFolder());
     if (!QFileInfo(r.path).isFile()) {
         r.outcome = Outcome::MissingFile;
+        return r;
+    }
+    // Looked at read-only first: a file that is not ours is never touched.
+    r.error = DatabaseFile::problem(r.path);
+    if (!r.error.isEmpty()) {
+        r.outcome = Outcome::Refused;
         return r;
     }
     try {

@@ -12,22 +12,26 @@ QString missingFileMessage();
 
 /// The database file to open, from the config value (may be empty), the executable's folder
 /// and the application-data folder. Empty value: "<appData>/Veskora/Veskora.mdb" when that file
-/// exists, else "<exe>/Veskora.mdb". A value that does not name "Veskora.mdb" gets the name
-/// appended (with a separator when the value is an existing folder without one).
+/// exists, else "<exe>/Veskora.mdb". A value naming an existing file is used as it is; an
+/// existing folder gets "Veskora.mdb" appended (with a separator when it has none), as does any
+/// other value that does not name "Veskora.mdb".
 QString resolveDatabasePath(const QString& configValue, const QString& executableFolder,
                             const QString& appDataFolder);
 
-enum class Outcome { Connected, MissingFile, EngineError };
+enum class Outcome { Connected, MissingFile, Refused, EngineError };
 
 struct Result
 {
     Outcome outcome = Outcome::MissingFile;
     QString path;
-    QString error; // the engine's message for EngineError
+    QString error; // why the file was refused, or the engine's message
 };
 
+/// Shown when the file cannot serve as the database; the program then ends.
+QString refusedMessage(const QString& problem);
+
 /// Resolves the file from config.ini and the folders of Paths, and connects the shared
-/// connection when the file exists.
+/// connection when the file exists and is a usable database of the program.
 Result connectDatabase();
 
 } // namespace Startup

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -24,6 +25,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sqlite3.h>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -51,7 +56,10 @@ private Q_SLOTS:
     void missingDatabaseEndsBeforeAnyWindow();
     void routing_data();
     void routing();
-    void fileThatIsNoDatabaseKeepsTheProgramWithoutConnection();
+    void fileThatIsNotOursEndsTheProgramUntouched();
+    void switchingDatabasesClosesTheOpenTestFirst();
+    void lostDatabaseFileReturnsToLogin();
+    void busyDatabaseIsShownWhileWaiting();
     void exceptionsReachTheGeneralErrorDisplay();
     void editorMenusOpenTheirWindows_data();
     void editorMenusOpenTheirWindows();
@@ -147,28 +155,141 @@ void TestWindows::routing()
     QCOMPARE(quit.size(), 1);
 }
 
-void TestWindows::fileThatIsNoDatabaseKeepsTheProgramWithoutConnection()
+void TestWindows::fileThatIsNotOursEndsTheProgramUntouched()
 {
     QTemporaryDir dir;
     Paths::setExecutableFolder(dir.path());
     Paths::setAppDataFolder(dir.filePath(QStringLiteral("data")));
-    QFile f(dir.filePath(QStringLiteral("Veskora.mdb")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(3000, 'q'));
-    f.close();
-
+    const QByteArray letter(3000, 'q');
+    {
+        QFile f(dir.filePath(QStringLiteral("Veskora.mdb")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(letter);
+    }
     FakeMessages messages;
     Windows windows;
-    QVERIFY(windows.create());
+    QVERIFY(!windows.create());
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY2(messages.last().text.contains(QStringLiteral("not a database")), qPrintable(messages.last().text));
+    QVERIFY2(messages.last().text.contains(QStringLiteral("не является базой данных программы")), qPrintable(messages.last().text));
+    QVERIFY(messages.last().text.endsWith(QStringLiteral("Программа будет закрыта.")));
     QVERIFY(!Database::instance().isConnected());
-    // The program goes on; each database command reports the missing connection.
-    windows.loginForm()->show();
+    QVERIFY(!anyWindowVisible());
+    QFile f(dir.filePath(QStringLiteral("Veskora.mdb")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), letter);
+}
+
+void TestWindows::switchingDatabasesClosesTheOpenTestFirst()
+{
+    TestDatabase db;
+    const QString first = db.path();
+    db.addTestWithQuestions(QStringLiteral("Охрана труда"), 1, 2, {{QStringLiteral("да"), true}, {QStringLiteral("нет"), false}});
+    // The other database holds a test and question under the same IDs.
+    const QString second = db.folder() + QStringLiteral("/second.mdb");
+    QVERIFY(QFile::copy(first, second));
+    FakeMessages messages;
+    Windows windows;
+    startAsAdministrator(windows);
+    AdminForm* admin = windows.adminForm();
+    admin->editor()->openTest(QStringLiteral("Охрана труда"));
+    QVERIFY(admin->editor()->isTestOpen());
+    admin->editor()->setQuestionText(QStringLiteral("Изменённый вопрос"));
+
+    whenModal(this, QStringLiteral("DataBasePathForm"), [&](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("PathEdit"))->setText(second);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ApplyBtn")), Qt::LeftButton);
+    });
+    admin->action(QStringLiteral("DatabaseLocationAction"))->trigger();
+
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.shown.isEmpty() ? QString() : messages.last().text));
+    QCOMPARE(Database::instance().path(), second);
+    QVERIFY(!admin->editor()->isTestOpen());
+    // The edit went to the database it was made in; the other one is as it was.
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Question='Изменённый вопрос'")), 0);
+    Database::instance().connect(first);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Question='Изменённый вопрос'")), 1);
+}
+
+void TestWindows::lostDatabaseFileReturnsToLogin()
+{
+    TestDatabase db;
+    FakeMessages messages;
+    Windows windows;
+    startAsAdministrator(windows);
+    QVERIFY(windows.adminForm()->isVisible());
+    const QString away = db.folder() + QStringLiteral("/away.mdb");
+    QVERIFY(QFile::rename(db.path(), away));
+
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, windows.adminForm()->editor()->createTest(QStringLiteral("Новый"), 1));
+    QTRY_VERIFY(windows.loginForm()->isVisible());
+    QVERIFY(!windows.adminForm()->isVisible());
+    QCOMPARE(windows.loginForm()->notice(), Database::fileReplacedMessage(db.path()));
+    QVERIFY(windows.loginForm()->findChild<QWidget*>(QStringLiteral("NoticeLabel"))->isVisible());
+
+    // Without the file nobody gets in; with it back in place the next login works again.
     logIn(windows.loginForm(), QStringLiteral("admin"), QStringLiteral("1"));
-    QCOMPARE(messages.last().caption, QStringLiteral("Вескора"));
-    QCOMPARE(messages.last().icon, MessageIcon::Error);
     QVERIFY(windows.loginForm()->isVisible());
+    QVERIFY2(messages.last().text.contains(db.path()), qPrintable(messages.last().text));
+    QVERIFY(QFile::rename(away, db.path()));
+    logIn(windows.loginForm(), QStringLiteral("admin"), QStringLiteral("1"));
+    QVERIFY(windows.adminForm()->isVisible());
+    QVERIFY(windows.loginForm()->notice().isEmpty());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tests WHERE Title='Новый'")), 0);
+}
+
+void TestWindows::busyDatabaseIsShownWhileWaiting()
+{
+    TestDatabase db;
+    FakeMessages messages;
+    Windows windows;
+    startAsAdministrator(windows);
+    AdminForm* admin = windows.adminForm();
+    QVERIFY(QTest::qWaitForWindowExposed(admin));
+
+    // What a repaint during the wait finds on screen.
+    struct Probe : QWidget
+    {
+        bool painted = false;
+        bool cursorBusy = false;
+        QString line;
+        void paintEvent(QPaintEvent*) override
+        {
+            painted = true;
+            cursorBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            if (auto* label = window()->findChild<QLabel*>(QStringLiteral("BusyLabel")); label && label->isVisible())
+                line = label->text();
+        }
+    };
+    auto* probe = new Probe;
+    probe->setParent(admin);
+    probe->setGeometry(0, 0, 10, 10);
+    probe->show();
+    QTest::qWait(20);
+    probe->painted = false;
+
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(db.path().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    bool timerFired = false;
+    QTimer::singleShot(1, this, [&] { timerFired = true; });
+    probe->update();
+    Database::instance().execute(QStringLiteral("INSERT INTO Log (Event) VALUES ('ждал')"));
+    const bool timerFiredDuringWait = timerFired;
+    holder.join();
+    sqlite3_close(other);
+
+    QVERIFY(probe->painted);
+    QVERIFY(probe->cursorBusy);
+    QCOMPARE(probe->line, QStringLiteral("База данных занята другим рабочим местом, ожидание…"));
+    // Nothing else started meanwhile: the timer waited for the statement to end.
+    QVERIFY(!timerFiredDuringWait);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!admin->findChild<QLabel*>(QStringLiteral("BusyLabel")));
+    QTRY_VERIFY(timerFired);
 }
 
 void TestWindows::exceptionsReachTheGeneralErrorDisplay()

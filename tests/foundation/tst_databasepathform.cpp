@@ -13,6 +13,18 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
 class TestDataBasePathForm : public QObject
 {
     Q_OBJECT
@@ -26,6 +38,9 @@ private Q_SLOTS:
     void applySwitchesTheDatabase();
     void applyRefusals_data();
     void applyRefusals();
+    void applyKeepsTheRestOfConfigIni_data();
+    void applyKeepsTheRestOfConfigIni();
+    void applyClosesTheOpenWorkFirst();
 
 private:
     void writeConfig(const QString& value);
@@ -122,7 +137,8 @@ void TestDataBasePathForm::applyRefusals_data()
     QTest::addColumn<QString>("message");
     QTest::addRow("no file there") << "missing" << "Путь к базе данных указан неверно.";
     QTest::addRow("a folder, not a file") << "folder" << "Путь к базе данных указан неверно.";
-    QTest::addRow("not a database") << "garbage" << "file is not a database";
+    QTest::addRow("not a database") << "garbage" << "не является базой данных программы";
+    QTest::addRow("another program's database") << "foreign" << "нет таблиц и полей: Answers";
     QTest::addRow("config.ini cannot be written") << "config" << "Не удалось записать файл настроек \"config.ini\".";
 }
 
@@ -144,15 +160,26 @@ void TestDataBasePathForm::applyRefusals()
         QFile f(target);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(2048, 'z'));
+    } else if (kind == QLatin1String("foreign")) {
+        target = m_db->folder() + QStringLiteral("/notes.db");
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(target.toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; CREATE TABLE Users (ID INTEGER);", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
     } else {
         // A folder where config.ini should be: nothing can be written there.
         QVERIFY(QFile::remove(Settings::configFilePath()));
         QVERIFY(QDir().mkdir(Settings::configFilePath()));
     }
+    const QByteArray before = fileBytes(target);
     pathEdit()->setText(target);
     QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
 
     QCOMPARE(messages.shown.size(), 1);
+    // A refused file is never changed, not even switched to another journal.
+    QCOMPARE(fileBytes(target), before);
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("-wal")));
     QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
     QCOMPARE(messages.last().icon, MessageIcon::Error);
     QVERIFY2(messages.last().text.contains(message), qPrintable(messages.last().text));
@@ -163,6 +190,67 @@ void TestDataBasePathForm::applyRefusals()
     QCOMPARE(Database::instance().open(QStringLiteral("SELECT * FROM Users")).recordCount(), 1);
     if (kind != QLatin1String("config"))
         QCOMPARE(Settings::databasePath(), m_db->path());
+}
+
+void TestDataBasePathForm::applyKeepsTheRestOfConfigIni_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after"); // {path} for the new path
+    QTest::newRow("mark, comments, CR LF") << QByteArray("\xEF\xBB\xBF; Вескора\r\n[Common]\r\nDataBasePath=/old/Veskora.mdb\r\n"
+                                                      "; the end\r\n[Other]\r\nDataBasePath=keep\r\n")
+                                           << QByteArray("\xEF\xBB\xBF; Вескора\r\n[Common]\r\nDataBasePath={path}\r\n"
+                                                         "; the end\r\n[Other]\r\nDataBasePath=keep\r\n");
+    QTest::newRow("section without the key") << QByteArray("[Common]\nLanguage=ru\n\n[Other]\nx=1\n")
+                                             << QByteArray("[Common]\nLanguage=ru\nDataBasePath={path}\n\n[Other]\nx=1\n");
+    QTest::newRow("no section") << QByteArray("# nothing yet\n") << QByteArray("# nothing yet\n\n[Common]\nDataBasePath={path}\n");
+    QTest::newRow("no file") << QByteArray() << QByteArray("[Common]\nDataBasePath={path}\n");
+}
+
+void TestDataBasePathForm::applyKeepsTheRestOfConfigIni()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    FakeMessages messages;
+    QFile::remove(Settings::configFilePath());
+    if (!before.isEmpty()) {
+        QFile ini(Settings::configFilePath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(before);
+    }
+    m_form->show();
+    pathEdit()->setText(m_second);
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+
+    QCOMPARE(messages.shown.size(), 0);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(fileBytes(Settings::configFilePath()), after.replace("{path}", m_second.toUtf8()));
+    QCOMPARE(Settings::databasePath(), m_second);
+}
+
+void TestDataBasePathForm::applyClosesTheOpenWorkFirst()
+{
+    FakeMessages messages;
+    writeConfig(m_db->path());
+    bool stay = true;
+    QString connectedDuringClose;
+    m_form->setBeforeSwitch([&] {
+        connectedDuringClose = Database::instance().path();
+        return !stay;
+    });
+    m_form->show();
+    pathEdit()->setText(m_second);
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    // The user chose to stay in editing: nothing switches, nothing is said.
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(Database::instance().path(), m_db->path());
+    QCOMPARE(Settings::databasePath(), m_db->path());
+
+    stay = false;
+    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QCOMPARE(connectedDuringClose, m_db->path()); // the open work was finished on its own database
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(Database::instance().path(), m_second);
 }
 
 QTEST_MAIN(TestDataBasePathForm)

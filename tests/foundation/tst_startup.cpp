@@ -1,23 +1,72 @@
 // Where the program looks for its database at start-up, and what it does with what it finds.
+#include "foundation/databasecreation.h"
 #include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "platform/database/database.h"
 #include "platform/system/paths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
-// A copy of an empty SQLite database: a file SQLite accepts.
+// A database of the program with no data.
 void makeDatabaseFile(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    Database::instance().connect(path, Database::OpenMode::CreateFile);
-    Database::instance().execute(QStringLiteral("CREATE TABLE Users (ID INTEGER)"));
+    createDatabase(path, false);
     Database::instance().disconnect();
+}
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+// The start-up of a workstation user who is not the superuser (who may write anything).
+Startup::Result connectAsOrdinaryUser()
+{
+    if (::geteuid() != 0)
+        return Startup::connectDatabase();
+    int fds[2];
+    if (::pipe(fds) != 0)
+        qFatal("pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        int outcome = -1;
+        QByteArray error;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            const Startup::Result r = Startup::connectDatabase();
+            outcome = int(r.outcome);
+            error = r.error.toUtf8();
+            Database::instance().disconnect();
+        }
+        const QByteArray out = QByteArray::number(outcome) + '\n' + error;
+        [[maybe_unused]] auto written = ::write(fds[1], out.constData(), size_t(out.size()));
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray in;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        in.append(buffer, n);
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    Startup::Result r;
+    const qsizetype eol = in.indexOf('\n');
+    r.outcome = Startup::Outcome(in.left(eol).toInt());
+    r.error = QString::fromUtf8(in.mid(eol + 1));
+    return r;
 }
 
 } // namespace
@@ -29,7 +78,10 @@ class TestStartup : public QObject
 private Q_SLOTS:
     void resolution_data();
     void resolution();
-    void fileThatIsNoDatabaseLeavesNoConnection();
+    void refusedFilesAreLeftUntouched_data();
+    void refusedFilesAreLeftUntouched();
+    void fileOrFolderWithoutWriteRight_data();
+    void fileOrFolderWithoutWriteRight();
 };
 
 void TestStartup::resolution_data()
@@ -53,8 +105,10 @@ void TestStartup::resolution_data()
                                               << "{other}/Veskora.mdb" << true;
     QTest::addRow("full path") << "{other}/Veskora.mdb" << QStringList{"{other}/Veskora.mdb", exeFile}
                                << "{other}/Veskora.mdb" << true;
-    QTest::addRow("file of another name gets the name glued on")
-        << "{other}/base.db" << QStringList{"{other}/base.db"} << "{other}/base.dbVeskora.mdb" << false;
+    QTest::addRow("file of another name is used as it is")
+        << "{other}/base.db" << QStringList{"{other}/base.db"} << "{other}/base.db" << true;
+    QTest::addRow("missing file of another name keeps the old rule")
+        << "{other}/base.db" << QStringList{exeFile} << "{other}/base.dbVeskora.mdb" << false;
     QTest::addRow("configured file missing, no fallback") << "{other}/Veskora.mdb" << QStringList{exeFile}
                                                           << "{other}/Veskora.mdb" << false;
 }
@@ -94,20 +148,89 @@ void TestStartup::resolution()
     Database::instance().disconnect();
 }
 
-void TestStartup::fileThatIsNoDatabaseLeavesNoConnection()
+void TestStartup::refusedFilesAreLeftUntouched_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("empty file") << "empty" << "Файл пуст.";
+    QTest::newRow("a letter") << "letter" << "не является базой данных программы";
+    QTest::newRow("another program's database") << "foreign" << "нет таблиц и полей: Answers, Attestation";
+    QTest::newRow("a table missing") << "no-protocol" << "нет таблиц и полей: Protocol.";
+    QTest::newRow("a column missing") << "no-column" << "нет таблиц и полей: ScaleList.Formula.";
+}
+
+void TestStartup::refusedFilesAreLeftUntouched()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
     QTemporaryDir root;
     Paths::setExecutableFolder(root.path());
     Paths::setAppDataFolder(root.filePath(QStringLiteral("none")));
-    QFile f(root.filePath(QStringLiteral("Veskora.mdb")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("This is a letter, not a database. It is long enough to fill a page header or two.");
-    f.close();
+    const QString path = root.filePath(QStringLiteral("Veskora.mdb"));
+    auto run = [&](const QByteArray& sql) {
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    };
+    if (kind == QLatin1String("no-protocol") || kind == QLatin1String("no-column")) {
+        makeDatabaseFile(path);
+        run(kind == QLatin1String("no-protocol") ? "DROP TABLE Protocol" : "DROP TABLE ScaleList; CREATE TABLE ScaleList (ID INTEGER PRIMARY KEY, Test_ID INTEGER, Name TEXT);");
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("letter"))
+            f.write("This is a letter, not a database. It is long enough to fill a page header or two.");
+    }
+    if (kind == QLatin1String("foreign"))
+        run("PRAGMA journal_mode=DELETE; CREATE TABLE Users (ID INTEGER, Name TEXT); CREATE TABLE Tests (ID INTEGER);");
+    const QByteArray before = digest(path);
 
     const Startup::Result r = Startup::connectDatabase();
-    QCOMPARE(r.outcome, Startup::Outcome::EngineError);
-    QVERIFY2(r.error.contains(QStringLiteral("not a database")), qPrintable(r.error));
+
+    QCOMPARE(r.outcome, Startup::Outcome::Refused);
+    QVERIFY2(r.error.contains(said), qPrintable(r.error));
+    QVERIFY2(r.error.contains(path), qPrintable(r.error));
     QVERIFY(!Database::instance().isConnected());
+    QCOMPARE(digest(path), before);
+    QCOMPARE(QDir(root.path()).entryList(QDir::Files), QStringList{QStringLiteral("Veskora.mdb")});
+}
+
+void TestStartup::fileOrFolderWithoutWriteRight_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("read-only file") << false << "Нет права на запись в файл базы данных";
+    QTest::newRow("read-only folder") << true << "Нет права на запись в папку";
+}
+
+void TestStartup::fileOrFolderWithoutWriteRight()
+{
+    QFETCH(bool, folder);
+    QFETCH(QString, said);
+    QTemporaryDir root;
+    QVERIFY(QFile::setPermissions(root.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString dir = root.filePath(QStringLiteral("base"));
+    const QString path = dir + QStringLiteral("/Veskora.mdb");
+    makeDatabaseFile(path);
+    Paths::setExecutableFolder(dir);
+    Paths::setAppDataFolder(root.filePath(QStringLiteral("none")));
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadOther;
+    const auto open = readable | QFileDevice::ExeOwner | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(path, folder ? readable | QFileDevice::WriteOwner | QFileDevice::WriteOther : readable));
+    QVERIFY(QFile::setPermissions(dir, folder ? open : open | QFileDevice::WriteOwner | QFileDevice::WriteOther));
+
+    const Startup::Result r = connectAsOrdinaryUser();
+
+    QCOMPARE(r.outcome, Startup::Outcome::Refused);
+    QVERIFY2(r.error.contains(said), qPrintable(r.error));
+    // Nothing was opened for writing, so no journal file is left to block anyone later.
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("Veskora.mdb")});
+    QVERIFY(QFile::setPermissions(dir, open | QFileDevice::WriteOwner));
+    QVERIFY(QFile::setPermissions(path, readable | QFileDevice::WriteOwner));
+    QCOMPARE(Startup::connectDatabase().outcome, Startup::Outcome::Connected);
+    Database::instance().disconnect();
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
