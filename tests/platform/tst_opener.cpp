@@ -124,7 +124,7 @@ void TestOpener::quittingLetsTheOpenerGo()
     QTRY_COMPARE(argument(), QStringLiteral("https://veskora.ru"));
     QCOMPARE(running().size(), 1);
     QProcess* process = running().first();
-    QCOMPARE(process->state(), QProcess::Running);
+    QTRY_COMPARE(process->state(), QProcess::Running); // the script may write before the start is reported
 
     // The program ends: the opener is not waited for, and its end is no failure to report.
     QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
