@@ -67,7 +67,9 @@ bool Maintenance::compact()
         db.execute(QStringLiteral("VACUUM"));
     } catch (const DatabaseError& e) {
         showFailure(e.message());
-        ensureConnected();
+        // A file replaced under the program is not reopened here: the login window takes over.
+        if (e.kind() != DatabaseError::Kind::FileReplaced)
+            ensureConnected();
         return false;
     }
     return true;
@@ -121,7 +123,8 @@ bool Maintenance::backup(const QString& target)
     } catch (const DatabaseError& e) {
         QFile::remove(temporary);
         showFailure(e.message());
-        ensureConnected();
+        if (e.kind() != DatabaseError::Kind::FileReplaced)
+            ensureConnected();
         return false;
     }
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination.absoluteFilePath()).constData()) != 0) {

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void compactionKeepsTheDataAtTheSamePath();
+    void compactionOfAReplacedFileOpensNothingElse();
     void backupTargets_data();
     void backupTargets();
     void backupHoldsTheSameRowsAndReplacesAnOldFile();
@@ -60,6 +61,21 @@ void TestMaintenance::compactionKeepsTheDataAtTheSamePath()
     // Still a database of ours after reopening it.
     Database::instance().reconnect();
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Users WHERE Login='U5'")), 1);
+}
+
+void TestMaintenance::compactionOfAReplacedFileOpensNothingElse()
+{
+    FakeMessages messages;
+    const QString other = m_db->folder() + QStringLiteral("/other.mdb");
+    QVERIFY(QFile::copy(m_db->path(), other));
+    QVERIFY(QFile::remove(m_db->path()));
+    QVERIFY(QFile::rename(other, m_db->path()));
+
+    QVERIFY(!Maintenance::compact());
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.last().text.contains(QStringLiteral("был удалён или заменён")));
+    // The file now at the path was never checked: it is left to the next login to look at it.
+    QVERIFY(!Database::instance().isConnected());
 }
 
 void TestMaintenance::backupTargets_data()
