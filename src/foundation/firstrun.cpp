@@ -4,6 +4,9 @@
 
 bool FirstRun::isNeeded()
 {
+    // Without a database (its file went away) there is nobody to create; the next login says why.
+    if (!Database::instance().isConnected())
+        return false;
     const Query q = Database::instance().open(QStringLiteral("SELECT * FROM Users where Status='A'"));
     return q.text(QStringLiteral("Login")).isEmpty();
 }

@@ -222,6 +222,8 @@ void TestWindows::lostDatabaseFileReturnsToLogin()
 
     QVERIFY_THROWS_EXCEPTION(DatabaseError, windows.adminForm()->editor()->createTest(QStringLiteral("Новый"), 1));
     QTRY_VERIFY(windows.loginForm()->isVisible());
+    QTest::qWait(20); // the login window's own checks after showing
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
     QVERIFY(!windows.adminForm()->isVisible());
     QCOMPARE(windows.loginForm()->notice(), Database::fileReplacedMessage(db.path()));
     QVERIFY(windows.loginForm()->findChild<QWidget*>(QStringLiteral("NoticeLabel"))->isVisible());
