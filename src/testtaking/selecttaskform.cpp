@@ -1,5 +1,6 @@
 #include "testtaking/selecttaskform.h"
 #include "access/currentuser.h"
+#include "foundation/descriptionbrowser.h"
 #include "foundation/eventlog.h"
 #include "foundation/gradientpanel.h"
 #include "foundation/linklabel.h"
@@ -44,10 +45,10 @@ protected:
 };
 
 /// The description scrolls by 50 pixels a wheel notch.
-class DescriptionView : public QTextBrowser
+class DescriptionView : public DescriptionBrowser
 {
 public:
-    using QTextBrowser::QTextBrowser;
+    using DescriptionBrowser::DescriptionBrowser;
 
 protected:
     void wheelEvent(QWheelEvent* e) override
@@ -79,7 +80,6 @@ SelectTaskForm::SelectTaskForm(QWidget* parent) : QMainWindow(parent)
     auto* descriptionLabel = new QLabel(QStringLiteral("Описание:"), this);
     m_description = new DescriptionView(this);
     m_description->setObjectName(QStringLiteral("DescriptionView"));
-    m_description->setOpenLinks(false);
     m_description->setMinimumWidth(289);
 
     auto* content = new QVBoxLayout;

@@ -49,8 +49,10 @@ bool Session::start(int testId, const QString& title, int userId, const QString&
     m_userId = userId;
     m_state = State::Idle;
     m_remainingMs = 0;
+    m_deadlineMs = 0;
     m_counting = false;
     m_timedOut = false;
+    m_recordFailed = false;
     m_position = 0;
     m_answered = 0;
     m_right = 0;
@@ -206,7 +208,7 @@ void Session::toggle(int row)
 
 bool Session::answer()
 {
-    if (m_state != State::Presenting)
+    if (m_state != State::Presenting || timedOutByClock())
         return false;
     const qint64 clickedAt = Clock::monotonicMs();
     const QTime clickTime = Clock::currentTime();
@@ -295,15 +297,17 @@ bool Session::record(const QString& chosenTexts, const QString& chosenNumbers, b
         db.execute(statisticSql, statisticParams);
         transaction.commit();
     } catch (const DatabaseError& e) {
+        m_recordFailed = true;
         showDatabaseError(e);
         return false;
     }
+    m_recordFailed = false;
     return true;
 }
 
 void Session::skip()
 {
-    if (m_state != State::Presenting)
+    if (m_state != State::Presenting || timedOutByClock())
         return;
     m_skipped.append(m_position);
     if (onlyUnanswerableLeft()) {
@@ -326,17 +330,47 @@ bool Session::onlyUnanswerableLeft() const
 void Session::startCountdown()
 {
     m_counting = m_state == State::Presenting && m_timeLimitMs > 0;
+    if (m_counting)
+        m_deadlineMs = Clock::monotonicMs() + m_remainingMs;
 }
 
 void Session::tick()
 {
+    if (!m_counting || timedOutByClock())
+        return;
+    m_remainingMs = m_deadlineMs - Clock::monotonicMs();
+}
+
+qint64 Session::msToNextTick() const
+{
+    // Ticks come a little late; landing a bit before each whole second keeps the label from
+    // showing one second less than is left. The last tick falls on the deadline.
+    constexpr qint64 early = 50;
+    const qint64 left = qMax<qint64>(0, m_deadlineMs - Clock::monotonicMs());
+    const qint64 seconds = (left - early - 1) / 1000;
+    return seconds >= 1 ? left - seconds * 1000 - early : left;
+}
+
+bool Session::timedOutByClock()
+{
     if (!m_counting)
-        return;
-    m_remainingMs -= 1000;
-    if (m_remainingMs > 0)
-        return;
+        return false;
+    const qint64 overrun = Clock::monotonicMs() - m_deadlineMs;
+    if (overrun < 0)
+        return false;
     m_remainingMs = 0;
-    timeOut();
+    // The session ended at its deadline, however late the window noticed it.
+    timeOut(Clock::currentTime().addMSecs(-int(qMin<qint64>(overrun, 24 * 3600 * 1000))));
+    return true;
+}
+
+void Session::leaveUnfinished()
+{
+    if (m_state != State::Presenting)
+        return;
+    m_state = State::Ended;
+    m_counting = false;
+    Q_EMIT countdownStopped();
 }
 
 void Session::complete(const QTime& endTime)
@@ -346,11 +380,11 @@ void Session::complete(const QTime& endTime)
     end(EndReason::Completed, endTime, finishedCaption, completedMessage(), MessageIcon::Information);
 }
 
-void Session::timeOut()
+void Session::timeOut(const QTime& endTime)
 {
     m_timedOut = true;
     m_skipped.clear();
-    end(EndReason::TimedOut, Clock::currentTime(), finishedCaption, timedOutMessage(), MessageIcon::Information);
+    end(EndReason::TimedOut, endTime, finishedCaption, timedOutMessage(), MessageIcon::Information);
 }
 
 void Session::abandon(const QString& message)

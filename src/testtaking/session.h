@@ -38,10 +38,18 @@ public:
     /// and the task stays open.
     bool start(int testId, const QString& title, int userId, const QString& login);
 
-    /// Called once the waiting panel is gone: a limited session's countdown begins.
+    /// Called once the waiting panel is gone: a limited session's countdown begins, with its
+    /// deadline on the monotonic clock.
     void startCountdown();
-    /// One countdown tick of exactly 1000 ms; at 0 the session times out.
+    /// One countdown tick: the time left is read from the deadline; once it has passed (also
+    /// during a freeze of the window) the session times out.
     void tick();
+    /// Milliseconds until the countdown should tick next: just before the time left falls to
+    /// the next whole second, or at the deadline itself.
+    qint64 msToNextTick() const;
+    /// Leaves the session unfinished without writing anything, as a program ended during it
+    /// would: its row keeps empty end data.
+    void leaveUnfinished();
 
     /// A click on an option's check box (single answer: that option alone is checked).
     void toggle(int row);
@@ -54,6 +62,8 @@ public:
     State state() const { return m_state; }
     bool isRunning() const { return m_state == State::Presenting; }
     bool isCounting() const { return m_counting; }
+    /// The last answer could not be recorded: the user may leave the session unfinished.
+    bool recordFailed() const { return m_recordFailed; }
     int testId() const { return m_testId; }
     QString title() const { return m_title; }
     int sessionId() const { return m_sessionId; }
@@ -102,7 +112,9 @@ private:
     /// True when every position still to be answered has been shown and offers no option.
     bool onlyUnanswerableLeft() const;
     void complete(const QTime& endTime);
-    void timeOut();
+    /// True (and the session timed out) when the deadline has passed.
+    bool timedOutByClock();
+    void timeOut(const QTime& endTime);
     /// Ends the session with what was answered after a data error that nobody at this
     /// workstation can mend.
     void abandon(const QString& message);
@@ -120,11 +132,13 @@ private:
     int m_questionCount = 0; // M
     qint64 m_timeLimitMs = 0;
     qint64 m_remainingMs = 0;
+    qint64 m_deadlineMs = 0; // on the monotonic clock, while counting
     bool m_randomQuestions = false;
     bool m_randomAnswers = false;
     bool m_multiAnswer = false;
     bool m_counting = false;
     bool m_timedOut = false;
+    bool m_recordFailed = false;
     QList<int> m_order;
     int m_position = 0;
     int m_answered = 0;

@@ -2,6 +2,7 @@
 #include "access/currentuser.h"
 #include "foundation/gradientpanel.h"
 #include "foundation/logowidget.h"
+#include "platform/system/messages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -181,10 +182,29 @@ TestForm::TestForm(QWidget* parent) : QMainWindow(parent)
 
     m_waitingPanel = buildWaitingPanel();
 
+    // Set-up and the end of the waiting pause are timers of their own, so that a session left
+    // before they come never starts.
+    m_setUpTimer = new QTimer(this);
+    m_setUpTimer->setSingleShot(true);
+    connect(m_setUpTimer, &QTimer::timeout, this, &TestForm::setUp);
+    m_waitingTimer = new QTimer(this);
+    m_waitingTimer->setSingleShot(true);
+    connect(m_waitingTimer, &QTimer::timeout, this, &TestForm::endWaiting);
+
+    // Each tick is timed afresh from the session's deadline, so a late one is not carried on.
     m_countdown = new QTimer(this);
-    m_countdown->setInterval(1000);
-    connect(m_countdown, &QTimer::timeout, &m_session, &Session::tick);
+    m_countdown->setObjectName(QStringLiteral("CountdownTimer"));
+    m_countdown->setSingleShot(true);
+    m_countdown->setTimerType(Qt::PreciseTimer);
+    connect(m_countdown, &QTimer::timeout, this, [this] {
+        m_session.tick();
+        if (m_session.isCounting()) {
+            m_timeLabel->setText(m_session.timeLabel());
+            m_countdown->start(int(m_session.msToNextTick()));
+        }
+    });
     m_display = new QTimer(this);
+    m_display->setObjectName(QStringLiteral("DisplayTimer"));
     m_display->setInterval(50);
     connect(m_display, &QTimer::timeout, this, [this] {
         if (m_session.isCounting())
@@ -234,8 +254,9 @@ void TestForm::startTest(int testId, const QString& title)
     m_waitingPanel->raise();
     m_waitingPanel->show();
     show();
+    m_display->start();
     // Set up once the window is on screen, behind its waiting panel.
-    QTimer::singleShot(0, this, &TestForm::setUp);
+    m_setUpTimer->start(0);
 }
 
 void TestForm::setUp()
@@ -260,7 +281,7 @@ void TestForm::setUp()
     m_statusType->setText(m_session.typeName());
     m_statusCounts->setText(m_session.countsText());
     m_timeLabel->setText(m_session.timeLabel());
-    QTimer::singleShot(m_waitingPauseMs, this, &TestForm::endWaiting);
+    m_waitingTimer->start(m_waitingPauseMs);
 }
 
 void TestForm::endWaiting()
@@ -270,7 +291,7 @@ void TestForm::endWaiting()
         return;
     m_session.startCountdown();
     if (m_session.isCounting())
-        m_countdown->start();
+        m_countdown->start(int(m_session.msToNextTick()));
     m_timeLabel->setText(m_session.timeLabel());
     m_grid->setFocus();
 }
@@ -361,13 +382,46 @@ void TestForm::finish()
     hide();
 }
 
+QString TestForm::leaveUnsavedQuestion()
+{
+    return QStringLiteral("Ответ не удалось сохранить. Закрыть окно тестирования?\n"
+                          "Сеанс останется незавершенным.");
+}
+
 void TestForm::closeEvent(QCloseEvent* event)
 {
-    // A session ends by its last answer or its time limit, never by closing the window.
+    // A session ends by its last answer or its time limit, not by closing the window; but one
+    // that cannot record answers may be left, unfinished, as if the program had been ended.
+    if (m_session.isRunning() && !isWaiting() && m_session.recordFailed()) {
+        const bool leave = Messages::confirm(QStringLiteral("Вескора"), leaveUnsavedQuestion());
+        // The time limit may have ended the session while the question was on screen.
+        if (leave && m_session.isRunning()) {
+            stopSession();
+            event->accept();
+            finish();
+            return;
+        }
+    }
     if (m_session.isRunning() || isWaiting())
         event->ignore();
     else
         event->accept();
+}
+
+void TestForm::stopSession()
+{
+    m_setUpTimer->stop();
+    m_waitingTimer->stop();
+    m_countdown->stop();
+    m_display->stop();
+    m_session.leaveUnfinished();
+    m_waitingPanel->hide();
+}
+
+void TestForm::abandonSession()
+{
+    stopSession();
+    hide();
 }
 
 void TestForm::resizeEvent(QResizeEvent* event)

@@ -13,7 +13,8 @@ class QTableWidget;
 class QTimer;
 
 /// The test window: shows the session's question, options, progress and time, and forwards
-/// the user's clicks to the session. It cannot be closed while a session runs.
+/// the user's clicks to the session. It cannot be closed while a session runs, unless an answer
+/// could not be recorded.
 class TestForm : public QMainWindow
 {
     Q_OBJECT
@@ -26,6 +27,13 @@ public:
     void startTest(int testId, const QString& title);
     /// The pause with the waiting panel after set-up (2 seconds).
     void setWaitingPause(int ms) { m_waitingPauseMs = ms; }
+
+    /// Stops the session where it is, unfinished and without writing anything, and hides the
+    /// window; the task window is not brought back (the database is gone from under it).
+    void abandonSession();
+
+    /// The question before the window is closed after an answer could not be recorded.
+    static QString leaveUnsavedQuestion();
 
     Session* session() { return &m_session; }
     int testId() const { return m_testId; }
@@ -44,6 +52,8 @@ protected:
 
 private:
     void setUp();
+    /// Stops every timer and leaves the session unfinished.
+    void stopSession();
     void endWaiting();
     void showQuestion();
     void fitQuestionArea();
@@ -74,4 +84,6 @@ private:
     QLabel* m_statusType;
     QTimer* m_countdown;
     QTimer* m_display;
+    QTimer* m_setUpTimer;
+    QTimer* m_waitingTimer;
 };

@@ -3,6 +3,7 @@
 #include "authoring/propertiesform.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWheelEvent>
@@ -357,6 +359,25 @@ private Q_SLOTS:
         list->setCurrentRow(0);
         list->setCurrentRow(1);
         QCOMPARE(bar->value(), 0);
+    }
+
+    void openTestDescriptionLoadsNoFiles()
+    {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("a.png"));
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picture));
+        OpenTestForm form;
+        form.setTitlesProvider([] { return QStringList{QStringLiteral("Схемы")}; });
+        form.setDescriptionProvider([&](const QString&) {
+            return QStringLiteral("Схема: <img src=\"%1\">").arg(QUrl::fromLocalFile(picture).toString());
+        });
+        form.show();
+        child<QListWidget>(form, "TitleList")->setCurrentRow(0);
+        auto* view = child<QTextBrowser>(form, "DescriptionView");
+        QCOMPARE(view->toPlainText().left(6), QStringLiteral("Схема:"));
+        QVERIFY(view->document()->size().height() < 300);
     }
 
     void openTestOpening_data()

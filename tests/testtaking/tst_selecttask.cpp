@@ -9,13 +9,16 @@
 #include "testtaking/testform.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QUrl>
 
 class TestSelectTask : public QObject
 {
@@ -27,6 +30,9 @@ private Q_SLOTS:
     void listsEachOpenTestOnceInAlphabeticalOrder();
     void description_data();
     void description();
+    void descriptionLoadsNoFiles();
+    void descriptionLinks_data();
+    void descriptionLinks();
     void windowWithoutTasks();
     void windowStartsASelectedTask();
     void startWithoutSelectionWarns();
@@ -36,6 +42,17 @@ private Q_SLOTS:
     void menuActions();
 
 private:
+    QTextBrowser* descriptionView() { return m_form->findChild<QTextBrowser*>(QStringLiteral("DescriptionView")); }
+    /// The task window with that description shown for "Охрана труда".
+    void showDescription(const QString& description)
+    {
+        Database::instance().execute(QStringLiteral("UPDATE Tests SET Description=:D WHERE ID=:ID"),
+                                     {{QStringLiteral("D"), description}, {QStringLiteral("ID"), m_safety}});
+        m_form->prepareForUser(currentUser().username);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        select(QStringLiteral("Охрана труда"));
+    }
     QListWidget* list() { return m_form->findChild<QListWidget*>(QStringLiteral("TaskListBox")); }
     QString status() { return m_form->findChild<QLabel*>(QStringLiteral("StatusPanel"))->text(); }
     void select(const QString& title)
@@ -116,6 +133,49 @@ void TestSelectTask::description()
     QCOMPARE(d.html, html);
     QCOMPARE(d.testId, TaskList::describe(title).testId);
     QVERIFY(!TaskList::describe(QStringLiteral("Нет такого")).found);
+}
+
+void TestSelectTask::descriptionLoadsNoFiles()
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("a.png"));
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture));
+    showDescription(QStringLiteral("Схема <img src=\"%1\"> и <img src=\"%2\">, стиль <link rel=\"stylesheet\" href=\"%1\">.")
+                        .arg(QUrl::fromLocalFile(picture).toString(), picture));
+    QVERIFY(descriptionView()->toPlainText().contains(QStringLiteral("Схема")));
+    // The pictures take no room: neither file was read.
+    QVERIFY(descriptionView()->document()->size().height() < 300);
+}
+
+void TestSelectTask::descriptionLinks_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<bool>("opened");
+    QTest::addRow("web") << "https://veskora.ru/rules" << true;
+    QTest::addRow("plain web") << "http://veskora.ru/rules" << true;
+    QTest::addRow("mail") << "mailto:kadry@veskora.ru" << true;
+    QTest::addRow("local file") << "file:///etc/passwd" << false;
+    QTest::addRow("path without a scheme") << "/etc/passwd" << false;
+    QTest::addRow("another scheme") << "smb://server/share/a.exe" << false;
+}
+
+void TestSelectTask::descriptionLinks()
+{
+    QFETCH(QString, href);
+    QFETCH(bool, opened);
+    FakeOpener opener;
+    showDescription(QStringLiteral("Подробнее: <a href=\"%1\">правила</a>.").arg(href));
+    QTextBrowser* view = descriptionView();
+    QSignalSpy clicked(view, &QTextBrowser::anchorClicked);
+    QTextCursor cursor = view->document()->find(QStringLiteral("правила"));
+    QVERIFY(!cursor.isNull());
+    cursor.setPosition(cursor.selectionStart() + 3);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(cursor).center());
+    QCOMPARE(clicked.size(), 1); // the click did reach the link
+    QCOMPARE(opener.opened, opened ? QList<QUrl>{QUrl(href)} : QList<QUrl>{});
+    QVERIFY(view->toPlainText().contains(QStringLiteral("Подробнее"))); // the view went nowhere
 }
 
 void TestSelectTask::windowWithoutTasks()

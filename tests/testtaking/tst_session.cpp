@@ -35,6 +35,8 @@ private Q_SLOTS:
     void answerTimeIsWholeSecondsOnAMonotonicClock();
     void failedRecordKeepsTheQuestionAnswerable();
     void countdownOfOneMinute();
+    void countdownFollowsTheClock_data();
+    void countdownFollowsTheClock();
     void timeOutAfterThreeOfTen();
     void unlimitedSessionHasNoCountdown();
     void completionOfAScoredTest();
@@ -412,16 +414,21 @@ void TestSession::countdownOfOneMinute()
     m_session->startCountdown();
     QVERIFY(m_session->isCounting());
     QCOMPARE(m_session->timeLabel(), QStringLiteral("Осталось 1 мин."));
-    m_session->tick();
-    QCOMPARE(m_session->timeLabel(), QStringLiteral("Осталось 59 сек."));
-    for (int i = 2; i < 60; ++i)
-        m_session->tick();
-    QCOMPARE(m_session->timeLabel(), QStringLiteral("Осталось 1 сек."));
-    QVERIFY(m_session->isRunning());
-    QVERIFY(m_messages->shown.isEmpty());
 
-    m_clock->advance(60'000);
-    m_session->tick();
+    // Every tick comes a few milliseconds after it was asked for, as timers do.
+    QStringList labels;
+    for (int i = 0; i < 100 && m_session->isRunning(); ++i) {
+        m_clock->advance(int(m_session->msToNextTick()) + 3);
+        m_session->tick();
+        labels << m_session->timeLabel();
+        if (i == 58)
+            QVERIFY(m_messages->shown.isEmpty());
+    }
+    QStringList expected;
+    for (int seconds = 59; seconds >= 1; --seconds)
+        expected << QStringLiteral("Осталось %1 сек.").arg(seconds);
+    expected << QStringLiteral("Время истекло.");
+    QCOMPARE(labels, expected);
     QVERIFY(!m_session->isRunning());
     QVERIFY(!m_session->isCounting());
     QCOMPARE(m_session->timeLabel(), QStringLiteral("Время истекло."));
@@ -438,6 +445,50 @@ void TestSession::countdownOfOneMinute()
     QVERIFY(!attestation().value(QStringLiteral("AnsweredQuestions")).isNull());
 }
 
+void TestSession::countdownFollowsTheClock_data()
+{
+    QTest::addColumn<int>("limitMinutes");
+    QTest::addColumn<int>("frozenMs");
+    QTest::addColumn<bool>("answerFirst"); // the answer clicked during the freeze comes before the tick
+    QTest::addColumn<QString>("label");
+    QTest::addRow("frozen past the deadline") << 1 << 92'000 << false << "Время истекло.";
+    QTest::addRow("answer clicked during the freeze") << 1 << 92'000 << true << "Время истекло.";
+    QTest::addRow("frozen for a part of the time") << 5 << 92'000 << false << "Осталось 3 мин.";
+    QTest::addRow("seconds from the deadline") << 5 << 270'500 << false << "Осталось 29 сек.";
+}
+
+void TestSession::countdownFollowsTheClock()
+{
+    QFETCH(int, limitMinutes);
+    QFETCH(int, frozenMs);
+    QFETCH(bool, answerFirst);
+    QFETCH(QString, label);
+    const bool timesOut = frozenMs >= limitMinutes * 60'000;
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Заморозка"), 1, 3, {{QStringLiteral("а"), true}});
+    TestDatabase::setTest(test, {{QStringLiteral("TimeLimit"), limitMinutes}});
+    start(test);
+    m_session->startCountdown();
+
+    // The window does nothing for a while: neither the countdown nor the clicks are handled.
+    m_clock->advance(frozenMs);
+    if (answerFirst)
+        QVERIFY(!answerNums({1}));
+    m_session->tick();
+    QCOMPARE(m_session->timeLabel(), label);
+    QCOMPARE(m_session->isRunning(), !timesOut);
+    QCOMPARE(protocol().recordCount(), 0);
+    if (timesOut) {
+        QCOMPARE(m_ended->size(), 1);
+        QCOMPARE(m_messages->texts(), QStringList{Session::timedOutMessage()});
+        // The session ended at its deadline, not when the window woke up.
+        QCOMPARE(attestation().text(QStringLiteral("EndTime")), QStringLiteral("10:01:00"));
+        QCOMPARE(attestation().integer(QStringLiteral("AnsweredQuestions")), 0);
+    } else {
+        QVERIFY(m_messages->shown.isEmpty());
+        QVERIFY(attestation().value(QStringLiteral("EndTime")).isNull());
+    }
+}
+
 void TestSession::timeOutAfterThreeOfTen()
 {
     const int test = m_db->addTestWithQuestions(QStringLiteral("Десять"), 1, 10, {{QStringLiteral("а"), true}});
@@ -447,8 +498,10 @@ void TestSession::timeOutAfterThreeOfTen()
     for (int i = 0; i < 3; ++i)
         QVERIFY(answerNums({1}));
     m_session->toggle(0); // the fourth question is on screen with a tick: it is not recorded
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 60; ++i) {
+        m_clock->advance(1000);
         m_session->tick();
+    }
     QVERIFY(!m_session->isRunning());
     const Query a = attestation();
     QCOMPARE(a.integer(QStringLiteral("AnsweredQuestions")), 3);
@@ -779,6 +832,7 @@ void TestSession::largeTimeLimitDoesNotOverflow()
     m_session->startCountdown();
     QCOMPARE(m_session->timeLimitMs(), Q_INT64_C(6'000'000'000));
     QCOMPARE(m_session->timeLabel(), QStringLiteral("Осталось 100000 мин."));
+    m_clock->advance(1000);
     m_session->tick();
     QCOMPARE(m_session->timeLabel(), QStringLiteral("Осталось 99999 мин."));
     QVERIFY(m_session->isRunning());

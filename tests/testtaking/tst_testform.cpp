@@ -1,6 +1,7 @@
 // A short session through the real test window, from the task window and back.
 #include "access/currentuser.h"
 #include "platform/database/database.h"
+#include "support/databaselock.h"
 #include "support/fakeclock.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
@@ -16,6 +17,9 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 class TestTestForm : public QObject
 {
@@ -28,6 +32,12 @@ private Q_SLOTS:
     void maximisedWindowHandsBackMaximised();
     void screenShowsTheEndBeforeTheClosingMessage();
     void longQuestionLeavesRoomForTheOptions();
+    void frozenWindowCountsFromTheDeadline_data();
+    void frozenWindowCountsFromTheDeadline();
+    void failedAnswerLetsTheWindowClose_data();
+    void failedAnswerLetsTheWindowClose();
+    void abandonedSessionWritesNothing_data();
+    void abandonedSessionWritesNothing();
 
 private:
     template <typename T> T* child(const char* name) { return m_test->findChild<T*>(QLatin1String(name)); }
@@ -44,6 +54,13 @@ private:
         auto* grid = child<QTableWidget>("Grid");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
     }
+
+    bool timersStopped() const
+    {
+        const QList<QTimer*> timers = m_test->findChildren<QTimer*>();
+        return std::none_of(timers.cbegin(), timers.cend(), [](const QTimer* t) { return t->isActive(); });
+    }
+    static Query attestation() { return Database::instance().open(QStringLiteral("SELECT * FROM Attestation")); }
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FakeMessages> m_messages;
@@ -215,6 +232,128 @@ void TestTestForm::longQuestionLeavesRoomForTheOptions()
         QVERIFY2(grid->viewport()->rect().contains(cell.center()), qPrintable(QStringLiteral("row %1").arg(row)));
         QVERIFY(cell.left() >= 0 && cell.width() > 0);
     }
+}
+
+void TestTestForm::frozenWindowCountsFromTheDeadline_data()
+{
+    QTest::addColumn<int>("limitMinutes");
+    QTest::addColumn<QString>("label"); // empty: the session timed out
+    QTest::addRow("frozen past the deadline") << 1 << QString();
+    QTest::addRow("frozen for a part of the time") << 5 << "Осталось 3 мин.";
+}
+
+void TestTestForm::frozenWindowCountsFromTheDeadline()
+{
+    QFETCH(int, limitMinutes);
+    QFETCH(QString, label);
+    FakeClock clock;
+    TestDatabase::setTest(m_testId, {{QStringLiteral("TimeLimit"), limitMinutes}});
+    startFromTaskWindow(QStringLiteral("Охрана труда"));
+    QCOMPARE(child<QLabel>("TimeLabel")->text(), QStringLiteral("Осталось %1 мин.").arg(limitMinutes));
+
+    clock.advance(92'000); // the window hung for a minute and a half
+    if (label.isEmpty()) {
+        QTRY_VERIFY(m_tasks->isVisible());
+        QVERIFY(!m_test->isVisible());
+        QCOMPARE(m_messages->texts(), QStringList{Session::timedOutMessage()});
+        QCOMPARE(attestation().text(QStringLiteral("EndTime")), QStringLiteral("10:01:00"));
+    } else {
+        QTRY_COMPARE(child<QLabel>("TimeLabel")->text(), label);
+        QVERIFY(m_test->session()->isRunning());
+    }
+}
+
+void TestTestForm::failedAnswerLetsTheWindowClose_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("leave"); // the answer to the question
+    QTest::addColumn<bool>("closed");
+    QTest::addRow("table gone, leave") << "table" << true << true;
+    QTest::addRow("table gone, stay") << "table" << false << false;
+    QTest::addRow("file held by another workstation, leave") << "lock" << true << true;
+    // Once an answer is recorded again the session is whole and keeps the window.
+    QTest::addRow("recorded on a second try") << "lock released" << true << false;
+}
+
+void TestTestForm::failedAnswerLetsTheWindowClose()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, leave);
+    QFETCH(bool, closed);
+    startFromTaskWindow(QStringLiteral("Охрана труда"));
+    const int events = TestDatabase::count(QStringLiteral("SELECT * FROM Log"));
+    std::optional<DatabaseLock> lock;
+    if (fault == QLatin1String("table"))
+        Database::instance().execute(QStringLiteral("DROP TABLE Protocol"));
+    else
+        lock.emplace(m_db->path());
+
+    clickCheck(0);
+    QTest::mouseClick(child<QPushButton>("AnswerBtn"), Qt::LeftButton);
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->last().icon, MessageIcon::Error);
+    QCOMPARE(child<QLabel>("PositionLabel")->text(), QStringLiteral("Вопрос 1"));
+    if (fault == QLatin1String("lock released")) {
+        lock.reset();
+        QTest::mouseClick(child<QPushButton>("AnswerBtn"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>("PositionLabel")->text(), QStringLiteral("Вопрос 2"));
+    }
+
+    m_messages->answers = {leave ? MessageAnswer::Yes : MessageAnswer::No};
+    QCOMPARE(m_test->close(), closed);
+    const bool asked = fault != QLatin1String("lock released");
+    QCOMPARE(m_messages->shown.size(), asked ? 2 : 1);
+    if (asked) {
+        QCOMPARE(m_messages->last().text, TestForm::leaveUnsavedQuestion());
+        QCOMPARE(m_messages->last().buttons, MessageButtons::YesNo);
+    }
+    QCOMPARE(m_test->isVisible(), !closed);
+    QCOMPARE(m_tasks->isVisible(), closed);
+    QCOMPARE(m_test->session()->isRunning(), !closed);
+    if (closed)
+        QVERIFY(timersStopped());
+    lock.reset();
+
+    // Unfinished, as if the program had been ended: no end data and no end event.
+    const Query a = attestation();
+    QVERIFY(a.value(QStringLiteral("EndTime")).isNull());
+    QVERIFY(a.value(QStringLiteral("AnsweredQuestions")).isNull());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), events);
+}
+
+void TestTestForm::abandonedSessionWritesNothing_data()
+{
+    QTest::addColumn<bool>("beforeSetUp");
+    QTest::addRow("while a question is on screen") << false;
+    QTest::addRow("behind the waiting panel") << true;
+}
+
+void TestTestForm::abandonedSessionWritesNothing()
+{
+    QFETCH(bool, beforeSetUp);
+    m_tasks->show();
+    auto* list = m_tasks->findChild<QListWidget*>(QStringLiteral("TaskListBox"));
+    list->setCurrentItem(list->findItems(QStringLiteral("Охрана труда"), Qt::MatchExactly).first());
+    m_tasks->startTest(); // the set-up comes from the event loop
+    if (!beforeSetUp) {
+        QTRY_VERIFY(!m_test->isWaiting());
+        QVERIFY(m_test->findChild<QTimer*>(QStringLiteral("CountdownTimer"))->isActive());
+    }
+    const int sessions = TestDatabase::count(QStringLiteral("SELECT * FROM Attestation"));
+    const int events = TestDatabase::count(QStringLiteral("SELECT * FROM Log"));
+
+    m_test->abandonSession();
+    QVERIFY(!m_test->isVisible());
+    QVERIFY(!m_tasks->isVisible());
+    QVERIFY(timersStopped());
+    QVERIFY(!m_test->session()->isRunning());
+    QCoreApplication::processEvents(); // a set-up already due must not run now
+    QVERIFY(!m_test->session()->isRunning());
+    QVERIFY(!m_tasks->isVisible());
+    QVERIFY(m_messages->shown.isEmpty());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Attestation")), sessions);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Attestation WHERE EndTime IS NOT NULL")), 0);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), events);
 }
 
 QTEST_MAIN(TestTestForm)

@@ -11,6 +11,9 @@ MessageAnswer DesktopMessages::show(const QString& caption, const QString& text,
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption);
+    // Messages carry titles, names and engine texts as they are: never markup, and their line
+    // breaks stay.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
