@@ -91,7 +91,7 @@ void Windows::returnToLogin(const QString& reason)
     if (m_admin->editor()->isTestOpen())
         m_admin->editor()->closeTestAfterSave();
     m_admin->hide();
-    m_test->hide();
+    m_test->abandonSession(); // the session stays unfinished, as in a program that was ended
     m_selectTask->hide();
     m_login->setNotice(reason);
     m_login->show();

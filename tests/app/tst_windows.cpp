@@ -11,6 +11,7 @@
 #include "support/modal.h"
 #include "support/testdatabase.h"
 #include "testtaking/selecttaskform.h"
+#include "testtaking/testform.h"
 
 #include <QAction>
 #include <QFile>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void switchingDatabasesClosesTheOpenTestFirst();
     void lostDatabaseFileReturnsToLogin();
     void busyDatabaseIsShownWhileWaiting();
+    void lostDatabaseFileEndsARunningTestWithoutWrites();
     void exceptionsReachTheGeneralErrorDisplay();
     void editorMenusOpenTheirWindows_data();
     void editorMenusOpenTheirWindows();
@@ -237,6 +239,39 @@ void TestWindows::lostDatabaseFileReturnsToLogin()
     QVERIFY(windows.adminForm()->isVisible());
     QVERIFY(windows.loginForm()->notice().isEmpty());
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tests WHERE Title='Новый'")), 0);
+}
+
+void TestWindows::lostDatabaseFileEndsARunningTestWithoutWrites()
+{
+    TestDatabase db;
+    const int user = db.addUser(QStringLiteral("Иванов Иван"), QStringLiteral("ivanov"), QStringLiteral("1"));
+    const int test = db.addTestWithQuestions(QStringLiteral("Охрана труда"), 1, 3,
+                                             {{QStringLiteral("да"), true}, {QStringLiteral("нет"), false}});
+    TestDatabase::setTest(test, {{QStringLiteral("TimeLimit"), 1}});
+    db.addTask(user, test);
+    Database::instance().execute(QStringLiteral("UPDATE Users SET Login='admin', Parole='1' WHERE ID=1"));
+    Database::instance().disconnect();
+    FakeMessages messages;
+    Windows windows;
+    QVERIFY(windows.create());
+    windows.testForm()->setWaitingPause(0);
+    windows.loginForm()->show();
+    logIn(windows.loginForm(), QStringLiteral("ivanov"), QStringLiteral("1"));
+    QVERIFY(windows.selectTaskForm()->isVisible());
+    windows.selectTaskForm()->startTest();
+    QTRY_VERIFY(windows.testForm()->isVisible());
+    const QList<QTimer*> timers = windows.testForm()->findChildren<QTimer*>();
+
+    QVERIFY(QFile::remove(db.path()));
+    windows.returnToLogin(Database::fileReplacedMessage(db.path()));
+
+    QVERIFY(windows.loginForm()->isVisible());
+    QVERIFY(!windows.testForm()->isVisible());
+    QVERIFY(!windows.selectTaskForm()->isVisible());
+    for (QTimer* t : timers)
+        QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
+    QTest::qWait(50);
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
 }
 
 void TestWindows::busyDatabaseIsShownWhileWaiting()
