@@ -216,13 +216,13 @@ QMap<QString, QStringList> Database::inspect(const QString& path)
     sqlite3* handle = nullptr;
     auto fail = [&](const QString& text, int code) -> DatabaseError {
         if (handle)
-            sqlite3_close(handle);
+            sqlite3_close_v2(handle);
         return DatabaseError(text, DatabaseError::kindOfSqliteCode(code));
     };
     int rc = sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK)
         throw fail(handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("unable to open database file"), rc);
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, 30000);
 
     QMap<QString, QStringList> tables;
     auto each = [&](const QByteArray& sql, const std::function<void(sqlite3_stmt*)>& row) {
