@@ -60,6 +60,12 @@ bool Windows::create()
     return true;
 }
 
+void Windows::endWithoutUser()
+{
+    if (m_admin)
+        m_admin->endWithoutUser();
+}
+
 void Windows::connectWindows()
 {
     auto quit = [this] { Q_EMIT quitRequested(); };

@@ -109,9 +109,20 @@ bool AdminForm::leave()
     if (m_editor->isTestOpen() && !closeTest())
         return false;
     hide();
-    saveToLog(QStringLiteral("Выход из режима администрирования"));
+    Editor::logExit();
     Q_EMIT loggedOut();
     return true;
+}
+
+void AdminForm::endWithoutUser()
+{
+    // Only a session in progress ends: the window is hidden while nobody is logged in to it.
+    if (!isVisible())
+        return;
+    m_editor->endWithoutUser();
+    hide();
+    // A logout the desktop then cancels finds the login window, as after "Выйти".
+    Q_EMIT loggedOut();
 }
 
 void AdminForm::showEvent(QShowEvent* event)
