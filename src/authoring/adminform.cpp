@@ -297,12 +297,14 @@ void AdminForm::createStatusBar()
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(statusBar());
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        if (i < 3)
+        if (i == 1 || i == 2)
             panel->setFixedWidth(widths[i]);
         else
             panel->setMinimumWidth(widths[i]); // "Начисление баллов" needs more than 50 pixels
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        statusBar()->addWidget(panel);
+        // The mode and maintenance results take the room the other panels leave, so that
+        // "База данных сжата и восстановлена." is read whole.
+        statusBar()->addWidget(panel, i == 0 ? 1 : 0);
         m_statusPanels.append(panel);
     }
     QLabel* current = m_statusPanels.at(2);

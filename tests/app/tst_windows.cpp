@@ -15,12 +15,15 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -78,6 +81,8 @@ private Q_SLOTS:
     void terminationSignalsReachTheEventLoop_data();
     void terminationSignalsReachTheEventLoop();
     void terminatedProgramEndsInOrder();
+    // Installs the program's translations for the rest of the process: kept last.
+    void fileDialogsSpeakRussian();
 
 private:
     static void logIn(LoginForm* form, const QString& login, const QString& password)
@@ -396,6 +401,29 @@ void TestWindows::terminatedProgramEndsInOrder()
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
+}
+
+void TestWindows::fileDialogsSpeakRussian()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Архив")));
+    static_cast<Application*>(qApp)->setUpLookAndLanguage();
+
+    // The kind of an entry in the dialog's file list, which Qt's catalogue leaves in English.
+    QFileSystemModel model;
+    const QModelIndex root = model.setRootPath(dir.path());
+    QTRY_COMPARE(model.rowCount(root), 1);
+    QCOMPARE(model.index(0, 2, root).data().toString(), QStringLiteral("Папка"));
+
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + QStringLiteral("/qt_ru.qm")) &&
+        !QFile::exists(translations + QStringLiteral("/qtbase_ru.qm")))
+        QSKIP("Qt's Russian catalogue is not installed");
+    for (const auto& [context, text] : {std::pair{"QFileDialog", "File &name:"}, {"QFileDialog", "Look in:"},
+                                        {"QFileSystemModel", "Name"}, {"QFileSystemModel", "Date Modified"}}) {
+        const QString translated = QCoreApplication::translate(context, text);
+        QVERIFY2(translated.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(translated));
+    }
 }
 
 int main(int argc, char** argv)

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void failedBackupSaysSo();
     void compactionAsksAboutAnInvalidQuestionFirst();
     void backupFromTheMenu();
+    void statusPanelShowsTheWholeText_data();
+    void statusPanelShowsTheWholeText();
     void backupTargetIsClearedBeforeAnyQuestion_data();
     void backupTargetIsClearedBeforeAnyQuestion();
 
@@ -236,6 +238,38 @@ void TestMaintenance::backupTargetIsClearedBeforeAnyQuestion()
     }
     QCOMPARE(users(), 20);
     QCOMPARE(Database::instance().path(), m_db->path());
+}
+
+void TestMaintenance::statusPanelShowsTheWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("testOpen"); // the type's panel shown beside
+    for (bool open : {false, true}) {
+        const char* with = open ? ", a test open" : "";
+        QTest::addRow("compacting%s", with) << Maintenance::compactingText() << open;
+        QTest::addRow("compacted%s", with) << Maintenance::compactedText() << open;
+        QTest::addRow("failed%s", with) << Maintenance::failedText() << open;
+    }
+}
+
+// At the window's smallest size, panel 0 is wide enough for each text the commands leave there.
+void TestMaintenance::statusPanelShowsTheWholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, testOpen);
+    AdminForm form;
+    if (testOpen)
+        form.editor()->createTest(QStringLiteral("Начисление"), 2);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(form.minimumSize());
+    auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+    panel->setText(text);
+    QTRY_COMPARE(form.size(), form.minimumSize());
+    QTRY_VERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(text),
+                 qPrintable(QStringLiteral("%1 < %2").arg(panel->contentsRect().width()).arg(
+                     panel->fontMetrics().horizontalAdvance(text))));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel3"))->isVisible(), testOpen);
 }
 
 QTEST_MAIN(TestMaintenance)
