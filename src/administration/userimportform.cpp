@@ -1,5 +1,6 @@
 #include "administration/userimportform.h"
 
+#include "administration/importedaccountsform.h"
 #include "administration/users.h"
 
 #include <QHBoxLayout>
@@ -63,6 +64,25 @@ void UserImportForm::importClicked()
 {
     // Each account reaches the user list as soon as it is written, so a failure further down
     // leaves the list showing what was imported before it.
-    Users::importNames(m_names->toPlainText(), [this](const QString& name) { Q_EMIT userImported(name); });
+    QList<ImportedAccount> created;
+    try {
+        Users::importNames(m_names->toPlainText(), [this, &created](const ImportedAccount& account) {
+            created << account;
+            Q_EMIT userImported(account.username);
+        });
+    } catch (...) {
+        // The accounts written before the failure exist: their logins are handed out all the same.
+        showCreated(created);
+        throw;
+    }
     accept();
+    showCreated(created);
+}
+
+void UserImportForm::showCreated(const QList<ImportedAccount>& accounts)
+{
+    if (accounts.isEmpty())
+        return;
+    ImportedAccountsForm list(accounts, parentWidget() ? parentWidget() : this);
+    list.exec();
 }

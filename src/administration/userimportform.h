@@ -1,5 +1,7 @@
 #pragma once
 
+#include "administration/users.h"
+
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -20,6 +22,7 @@ protected:
 
 private:
     void importClicked();
+    void showCreated(const QList<ImportedAccount>& accounts);
 
     QPlainTextEdit* m_names;
 };

@@ -234,9 +234,10 @@ QString Users::freeLogin(const QString& initials)
     }
 }
 
-QStringList Users::importNames(const QString& text, const std::function<void(const QString&)>& imported)
+QList<ImportedAccount> Users::importNames(const QString& text,
+                                         const std::function<void(const ImportedAccount&)>& imported)
 {
-    QStringList written;
+    QList<ImportedAccount> written;
     auto& db = Database::instance();
     for (const QString& line : TextOrder::normalized(text).split(u'\n')) {
         const QString name = line.trimmed();
@@ -249,10 +250,11 @@ QStringList Users::importNames(const QString& text, const std::function<void(con
         // The password stays the initials, which the person can guess; the login gets a number
         // when the initials are taken, so that two people never share one account.
         const QString personal = initials(name);
-        insertAccount(name, freeLogin(personal), personal, QStringLiteral("U"));
-        written << name;
+        const ImportedAccount account{name, freeLogin(personal), personal, personal};
+        insertAccount(account.username, account.login, account.password, QStringLiteral("U"));
+        written << account;
         if (imported)
-            imported(name);
+            imported(account);
     }
     return written;
 }

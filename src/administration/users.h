@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,19 @@ struct UserAccount
     QString password;
     /// "U" ordinary user, "S" advanced user, "A" administrator.
     QString status = QStringLiteral("U");
+};
+
+/// An account the import wrote, with what the administrator hands out to its person.
+struct ImportedAccount
+{
+    QString username;
+    QString login;
+    /// The initial password: the initials.
+    QString password;
+    /// The login the initials asked for; another login was given when it was taken.
+    QString initials;
+
+    bool loginChanged() const { return login != initials; }
 };
 
 /// Accounts: the statements, checks and messages behind the user windows.
@@ -48,7 +62,8 @@ QString initials(const QString& name);
 QString freeLogin(const QString& initials);
 /// Creates an ordinary account for each line of the text whose name is new, with the initials
 /// as password and a free login from them; names are taken composed. Calls imported after each
-/// account is written and returns the names written, in the order of the lines.
-QStringList importNames(const QString& text, const std::function<void(const QString&)>& imported = {});
+/// account is written and returns the accounts written, in the order of the lines.
+QList<ImportedAccount> importNames(const QString& text,
+                                   const std::function<void(const ImportedAccount&)>& imported = {});
 
 } // namespace Users

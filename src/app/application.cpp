@@ -2,11 +2,37 @@
 #include "platform/database/databaseerror.h"
 #include "platform/system/messages.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTranslator>
+
+namespace {
+
+/// Words of the file dialogs that Qt's Russian catalogue leaves in English: the kind of an entry
+/// in the file list ("Folder").
+class FileKindTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText, const char* = nullptr, int = -1) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0 && qstrcmp(context, "QFileIconProvider") != 0)
+            return QString();
+        static const QHash<QByteArray, QString> words = {
+            {"Folder", QStringLiteral("Папка")},       {"File Folder", QStringLiteral("Папка")},
+            {"Drive", QStringLiteral("Диск")},         {"File", QStringLiteral("Файл")},
+            {"Unknown", QStringLiteral("Неизвестно")}, {"%1 File", QStringLiteral("Файл %1")},
+        };
+        return words.value(QByteArray(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -33,10 +59,19 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 void Application::setUpLookAndLanguage()
 {
-    auto* qtbase = new QTranslator(this);
-    if (qtbase->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(qtbase);
+    // "qt" gathers every catalogue of Qt's own (the dialogs', the print dialog's...); "qtbase"
+    // alone where the gathering one is missing.
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString& catalogue : {QStringLiteral("qt"), QStringLiteral("qtbase")}) {
+        auto* translator = new QTranslator(this);
+        if (translator->load(russian, catalogue, QStringLiteral("_"), folder)) {
+            installTranslator(translator);
+            break;
+        }
+        delete translator;
+    }
+    installTranslator(new FileKindTranslator(this));
 
     // Dates and times are written the Russian way even on a workstation set to another language.
     if (QLocale::system().language() != QLocale::Russian)

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/terminationsignals.h"
 #include "app/windows.h"
 
 #include "access/loginform.h"
@@ -63,6 +64,16 @@ int main(int argc, char** argv)
     {
         Windows windows;
         QObject::connect(&windows, &Windows::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        // A termination signal or the desktop's logout ends an editing session as "Выйти" would,
+        // without a question, whatever dialog is open. The signal then leaves every event loop at
+        // once: quit() would first ask each window to close, and a window may refuse or ask.
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::received, &app, [&windows] {
+            windows.endWithoutUser();
+            QCoreApplication::exit(0);
+        });
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &windows, [&windows] { windows.endWithoutUser(); });
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &windows, [&windows] { windows.endWithoutUser(); });
         if (windows.create()) {
             windows.loginForm()->show();
             status = app.exec();

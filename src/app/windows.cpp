@@ -117,6 +117,12 @@ bool Windows::reconnectIfNeeded()
     return false;
 }
 
+void Windows::endWithoutUser()
+{
+    if (m_admin)
+        m_admin->endWithoutUser();
+}
+
 void Windows::connectWindows()
 {
     auto quit = [this] { Q_EMIT quitRequested(); };

@@ -29,6 +29,11 @@ public:
     /// database file is missing: the message was shown and the program must end.
     bool create();
 
+    /// The program ends without the user closing the windows (a desktop logout, a termination
+    /// signal): an editing session in progress is ended as "Выйти" would end it, without
+    /// asking anything; a running test session stays unfinished.
+    void endWithoutUser();
+
     LoginForm* loginForm() const { return m_login; }
     AdminForm* adminForm() const { return m_admin; }
     SelectTaskForm* selectTaskForm() const { return m_selectTask; }

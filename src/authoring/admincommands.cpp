@@ -226,10 +226,14 @@ void AdminForm::compactDatabase()
 void AdminForm::backupDatabase()
 {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The dialog must not offer to replace the connected file before the program refuses it.
     const QString chosen = FileDialogs::saveFileName(Maintenance::backupCaption(), QString(), Maintenance::backupFilter(),
-                                                     QStringLiteral("mdb"));
+                                                     QStringLiteral("mdb"), OverwriteCheck::Caller);
     if (chosen.isEmpty())
         return;
-    if (!Maintenance::backup(Maintenance::backupTarget(chosen)))
+    const QString target = Maintenance::clearedBackupTarget(chosen);
+    if (target.isEmpty())
+        return;
+    if (!Maintenance::backup(target))
         m_statusPanels.at(0)->setText(Maintenance::failedText());
 }

@@ -109,9 +109,20 @@ bool AdminForm::leave()
     if (m_editor->isTestOpen() && !closeTest())
         return false;
     hide();
-    saveToLog(QStringLiteral("Выход из режима администрирования"));
+    Editor::logExit();
     Q_EMIT loggedOut();
     return true;
+}
+
+void AdminForm::endWithoutUser()
+{
+    // Only a session in progress ends: the window is hidden while nobody is logged in to it.
+    if (!isVisible())
+        return;
+    m_editor->endWithoutUser();
+    hide();
+    // A logout the desktop then cancels finds the login window, as after "Выйти".
+    Q_EMIT loggedOut();
 }
 
 void AdminForm::showEvent(QShowEvent* event)
@@ -286,12 +297,14 @@ void AdminForm::createStatusBar()
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(statusBar());
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        if (i < 3)
+        if (i == 1 || i == 2)
             panel->setFixedWidth(widths[i]);
         else
             panel->setMinimumWidth(widths[i]); // "Начисление баллов" needs more than 50 pixels
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        statusBar()->addWidget(panel);
+        // The mode and maintenance results take the room the other panels leave, so that
+        // "База данных сжата и восстановлена." is read whole.
+        statusBar()->addWidget(panel, i == 0 ? 1 : 0);
         m_statusPanels.append(panel);
     }
     QLabel* current = m_statusPanels.at(2);

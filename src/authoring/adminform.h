@@ -42,6 +42,9 @@ public:
 
     /// Leaves the editor for the login window. False when the user stays in the editor.
     bool leave();
+    /// The program ends while an editing session is in progress (a desktop logout, a
+    /// termination signal): ends it as "Выйти" would, without asking anything (Editor::endWithoutUser()).
+    void endWithoutUser();
 
     /// The model of the open test behind the window.
     Editor* editor() const { return m_editor; }

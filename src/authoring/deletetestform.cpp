@@ -39,7 +39,8 @@ DeleteTestForm::DeleteTestForm(QWidget* parent) : QDialog(parent)
     connect(m_hide, &QPushButton::clicked, this, &DeleteTestForm::hideOrDelete);
     connect(restoreBtn, &QPushButton::clicked, this, &DeleteTestForm::restore);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_list, &QListWidget::itemActivated, this, &DeleteTestForm::hideOrDelete);
+    // Enter in the list is left to the dialog, which passes it to the default button: the list
+    // also acting on it would run the command twice, asking its confirmation twice.
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

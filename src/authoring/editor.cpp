@@ -103,36 +103,30 @@ bool Editor::saveQuestion()
     if (!isTestOpen() || m_questionText.isEmpty())
         return false;
 
-    if (m_rows.size() == 1) {
+    switch (fault()) {
+    case Fault::None: break;
+    case Fault::NoOptions:
+        Messages::show(technicalCaption, QStringLiteral("Вопрос не содержит вариантов ответов."), MessageIcon::Warning);
+        return true;
+    case Fault::SingleOption:
         Messages::show(technicalCaption,
-                       m_rows.first().text.isEmpty()
-                           ? QStringLiteral("Вопрос не содержит вариантов ответов.")
-                           : QStringLiteral("Вопрос не может содержать единственный вариант ответа\nс логической точки зрения."),
+                       QStringLiteral("Вопрос не может содержать единственный вариант ответа\nс логической точки зрения."),
                        MessageIcon::Warning);
         return true;
+    case Fault::NoRightAnswer:
+        return askStay(QStringLiteral("Данный вопрос не содержит ни одного правильного ответа!\n"
+                                      "Продолжить редактирование данного вопроса?"));
+    case Fault::SeveralRightAnswers:
+        return askStay(QStringLiteral("Данный вопрос содержит несколько правильных вариантов ответа,\n"
+                                      "что противоречит текущей настройке теста.\n\n"
+                                      "Для возможности указания нескольких правильных ответов\n"
+                                      "измените соответствующую настройку в свойствах теста."));
+    case Fault::NoScore:
+        return askStay(QStringLiteral("Данный вопрос не содержит ни одного балла для начисления!\n"
+                                      "Продолжить редактирование данного вопроса?"));
     }
 
-    if (m_testType == 1) {
-        const auto ticked = std::count_if(m_rows.cbegin(), m_rows.cend(), [](const EditorRow& r) { return r.plus; });
-        if (ticked == 0)
-            return askStay(QStringLiteral("Данный вопрос не содержит ни одного правильного ответа!\n"
-                                          "Продолжить редактирование данного вопроса?"));
-        if (ticked >= 2 && !m_multiAnswer)
-            return askStay(QStringLiteral("Данный вопрос содержит несколько правильных вариантов ответа,\n"
-                                          "что противоречит текущей настройке теста.\n\n"
-                                          "Для возможности указания нескольких правильных ответов\n"
-                                          "измените соответствующую настройку в свойствах теста."));
-    } else if (m_testType == 2) {
-        int sum = 0;
-        for (const EditorRow& r : std::as_const(m_rows))
-            sum += r.score;
-        if (sum == 0)
-            return askStay(QStringLiteral("Данный вопрос не содержит ни одного балла для начисления!\n"
-                                          "Продолжить редактирование данного вопроса?"));
-    }
-
-    // Options taken out of the grid are a change too: they leave the database with this store.
-    if (!m_questionModified && m_removedAnswerIds.isEmpty())
+    if (!hasUnsavedChange())
         return false;
 
     Q_EMIT storing(true);
@@ -147,6 +141,56 @@ bool Editor::saveQuestion()
     }
     Q_EMIT storing(false);
     return false;
+}
+
+Editor::Fault Editor::fault() const
+{
+    if (m_rows.size() == 1)
+        return m_rows.first().text.isEmpty() ? Fault::NoOptions : Fault::SingleOption;
+    if (m_testType == 1) {
+        const auto ticked = std::count_if(m_rows.cbegin(), m_rows.cend(), [](const EditorRow& r) { return r.plus; });
+        if (ticked == 0)
+            return Fault::NoRightAnswer;
+        if (ticked >= 2 && !m_multiAnswer)
+            return Fault::SeveralRightAnswers;
+    } else if (m_testType == 2) {
+        int sum = 0;
+        for (const EditorRow& r : std::as_const(m_rows))
+            sum += r.score;
+        if (sum == 0)
+            return Fault::NoScore;
+    }
+    return Fault::None;
+}
+
+bool Editor::hasUnsavedChange() const
+{
+    // Options taken out of the grid are a change too: they leave the database with the next store.
+    return m_questionModified || !m_removedAnswerIds.isEmpty();
+}
+
+void Editor::endWithoutUser()
+{
+    Q_EMIT aboutToSave();
+    if (isTestOpen() && !m_questionText.isEmpty() && fault() == Fault::None && hasUnsavedChange()) {
+        try {
+            store();
+        } catch (const DatabaseError&) {
+            // Nobody is left to tell; the store was rolled back whole.
+        }
+    }
+    if (isTestOpen())
+        forgetTest();
+    try {
+        logExit();
+    } catch (const DatabaseError&) {
+        // The program ends all the same.
+    }
+}
+
+void Editor::logExit()
+{
+    saveToLog(QStringLiteral("Выход из режима администрирования"));
 }
 
 void Editor::store()

@@ -95,6 +95,13 @@ public:
     void openTest(const QString& title);
     /// Saves the question on screen, then forgets the test. False when the user stays.
     bool closeTest();
+    /// The end of the editing session without the user (a desktop logout, a termination
+    /// signal): the question on screen is stored when it passes every check, and left unsaved
+    /// otherwise, with nothing asked or shown; the test is closed and the exit logged, as
+    /// "Выйти" does.
+    void endWithoutUser();
+    /// Logs the end of the editing session ("Выйти", closing the window).
+    static void logExit();
     /// Forgets the open test at once; for callers that have just saved its question.
     void closeTestAfterSave() { forgetTest(); }
     /// "Создать вопрос": a new question after the last, starting with the clipboard's text.
@@ -117,6 +124,10 @@ Q_SIGNALS:
     void aboutToSave();
 
 private:
+    /// What keeps the question on screen from being stored as it is.
+    enum class Fault { None, NoOptions, SingleOption, NoRightAnswer, SeveralRightAnswers, NoScore };
+    Fault fault() const;
+    bool hasUnsavedChange() const;
     EditorRow preparedRow() const;
     void resetRows();
     bool lastPositionEmpty() const;

@@ -10,12 +10,42 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
 void showFailure(const QString& message)
 {
     Messages::show(QStringLiteral("Вескора"), message, MessageIcon::None);
+}
+
+void refuseConnectedFile()
+{
+    Messages::show(QStringLiteral("Ошибка"),
+                   QStringLiteral("Резервную копию нельзя сохранить в файл подключённой базы данных.\n"
+                                  "Укажите другой файл."),
+                   MessageIcon::Warning);
+}
+
+// The same file under any name: a symbolic link, a hard link or another spelling of the path.
+bool isConnectedFile(const QString& path)
+{
+    struct stat target{};
+    struct stat connected{};
+    return ::stat(QFile::encodeName(path).constData(), &target) == 0 &&
+           ::stat(QFile::encodeName(Database::instance().path()).constData(), &connected) == 0 &&
+           target.st_dev == connected.st_dev && target.st_ino == connected.st_ino;
+}
+
+QString withExtension(const QString& path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".mdb") : path;
+}
+
+// Compared as text: the default database beside the program, whose copy takes another name.
+bool isDefaultDatabase(const QString& path)
+{
+    return path == QDir(Paths::executableFolder()).filePath(QLatin1String(Startup::defaultFileName));
 }
 
 void ensureConnected()
@@ -77,26 +107,34 @@ bool Maintenance::compact()
 
 QString Maintenance::backupTarget(const QString& path)
 {
-    QString target = path;
-    if (QFileInfo(target).suffix().isEmpty())
-        target += QStringLiteral(".mdb");
-    const QDir exe(Paths::executableFolder());
-    if (target == exe.filePath(QLatin1String(Startup::defaultFileName)))
-        target = exe.filePath(QStringLiteral("Veskora_copy.mdb"));
+    const QString target = withExtension(path);
+    return isDefaultDatabase(target) ? QDir(Paths::executableFolder()).filePath(QStringLiteral("Veskora_copy.mdb"))
+                                     : target;
+}
+
+QString Maintenance::clearedBackupTarget(const QString& path)
+{
+    const QString target = backupTarget(path);
+    // Refused before the user is asked anything about replacing it.
+    if (isConnectedFile(target)) {
+        refuseConnectedFile();
+        return QString();
+    }
+    const bool standsInForDefault = isDefaultDatabase(withExtension(path));
+    if (QFileInfo::exists(target) && !standsInForDefault &&
+        !Messages::confirm(QStringLiteral("Подтверждение"),
+                           QStringLiteral("Файл «%1» уже существует.\nЗаменить его?").arg(QDir::toNativeSeparators(target))))
+        return QString();
     return target;
 }
 
 bool Maintenance::backup(const QString& target)
 {
     Database& db = Database::instance();
-    const QFileInfo source(db.path());
     const QFileInfo destination(target);
-    // The same file under any name: copying onto it would destroy the database.
-    if (destination.exists() && destination.canonicalFilePath() == source.canonicalFilePath()) {
-        Messages::show(QStringLiteral("Ошибка"),
-                       QStringLiteral("Резервную копию нельзя сохранить в файл подключённой базы данных.\n"
-                                      "Укажите другой файл."),
-                       MessageIcon::Warning);
+    // Copying onto the connected file would destroy the database.
+    if (isConnectedFile(target)) {
+        refuseConnectedFile();
         return false;
     }
     if (!destination.absoluteDir().exists()) {

@@ -19,6 +19,12 @@ bool compact();
 /// database beside the executable, ".mdb" added to a name without extension.
 QString backupTarget(const QString& path);
 
+/// The file a backup chosen as path goes to (backupTarget()), once it is cleared, before anything
+/// is written: the connected file is refused, and another existing file is replaced only when
+/// the user agrees; the copy that stands in for the default database is replaced without a
+/// question. Empty when the backup must not go ahead; shows its messages itself.
+QString clearedBackupTarget(const QString& path);
+
 /// Writes a compacted copy of the connected file to target (see backupTarget()). A target that
 /// is the connected file itself is refused; an existing target is replaced only once the copy
 /// is complete. Shows the messages itself; false on failure or refusal.

@@ -130,9 +130,9 @@ void ScaleEditForm::prepareCreate(int testId)
     showRows();
 }
 
-void ScaleEditForm::prepareEdit(int testId, const QString& name)
+void ScaleEditForm::prepareEdit(int testId, int scaleListId)
 {
-    m_model.prepareEdit(testId, name);
+    m_model.prepareEdit(testId, scaleListId);
     setWindowTitle(QStringLiteral("Редактирование шкалы"));
     m_confirm->setText(QStringLiteral("Сохранить"));
     m_name->setText(m_model.name);

@@ -18,7 +18,7 @@ public:
     explicit ScaleEditForm(QWidget* parent = nullptr);
 
     void prepareCreate(int testId);
-    void prepareEdit(int testId, const QString& name);
+    void prepareEdit(int testId, int scaleListId);
     ScaleEditor& model() { return m_model; }
 
 public Q_SLOTS:

@@ -75,7 +75,20 @@ void ScaleManagerForm::showEvent(QShowEvent* event)
 void ScaleManagerForm::fillList()
 {
     m_list->clear();
-    m_list->addItems(Scales::names(m_testId));
+    for (const ScaleEntry& scale : Scales::list(m_testId)) {
+        auto* item = new QListWidgetItem(m_list);
+        item->setData(Qt::UserRole, scale.id);
+        item->setData(Qt::UserRole + 1, scale.name);
+        if (scale.name.trimmed().isEmpty()) {
+            // A nameless scale from an older database still needs a line the user can pick.
+            item->setText(QStringLiteral("(без наименования)"));
+            QFont italic = item->font();
+            italic.setItalic(true);
+            item->setFont(italic);
+        } else {
+            item->setText(scale.name);
+        }
+    }
     updateStatus();
     m_list->setFocus();
 }
@@ -85,10 +98,13 @@ void ScaleManagerForm::updateStatus()
     m_status->setText(QStringLiteral("Всего шкал: ") + QString::number(m_list->count()));
 }
 
-QString ScaleManagerForm::selectedName() const
+std::optional<ScaleEntry> ScaleManagerForm::selectedScale() const
 {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
+    if (selected.isEmpty())
+        return std::nullopt;
+    const QListWidgetItem* item = selected.first();
+    return ScaleEntry{item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toString()};
 }
 
 void ScaleManagerForm::addScale()
@@ -100,18 +116,18 @@ void ScaleManagerForm::addScale()
 
 void ScaleManagerForm::editScale()
 {
-    const QString name = selectedName();
-    if (name.isEmpty())
+    const std::optional<ScaleEntry> scale = selectedScale();
+    if (!scale)
         return;
-    m_edit->prepareEdit(m_testId, name);
+    m_edit->prepareEdit(m_testId, scale->id);
     m_edit->exec();
     fillList();
 }
 
 void ScaleManagerForm::deleteScale()
 {
-    const QString name = selectedName();
-    if (name.isEmpty() || !Scales::remove(m_testId, name))
+    const std::optional<ScaleEntry> scale = selectedScale();
+    if (!scale || !Scales::remove(*scale))
         return;
     delete m_list->selectedItems().first();
     updateStatus();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "scales/scales.h"
+
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QListWidget;
@@ -28,7 +31,7 @@ protected:
 
 private:
     void updateStatus();
-    QString selectedName() const;
+    std::optional<ScaleEntry> selectedScale() const;
 
     int m_testId = 0;
     QListWidget* m_list;

@@ -5,6 +5,8 @@
 #include "platform/system/messages.h"
 #include "scales/formula/formula.h"
 
+#include <algorithm>
+
 namespace {
 
 int scaleId(int testId, const QString& name)
@@ -24,27 +26,35 @@ bool isInteger(const QString& text)
 
 } // namespace
 
-QStringList Scales::names(int testId)
+QList<ScaleEntry> Scales::list(int testId)
 {
-    Query q = Database::instance().open(QStringLiteral("SELECT Name FROM ScaleList where Test_ID=:Test_ID"),
+    Query q = Database::instance().open(QStringLiteral("SELECT ID, Name FROM ScaleList where Test_ID=:Test_ID"),
                                         {{QStringLiteral("Test_ID"), testId}});
-    QStringList out;
+    QList<ScaleEntry> out;
     for (; !q.eof(); q.next())
-        out << q.text(QStringLiteral("Name"));
-    TextOrder::sort(out);
+        out.append(ScaleEntry{q.integer(QStringLiteral("ID")), q.text(QStringLiteral("Name"))});
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScaleEntry& a, const ScaleEntry& b) { return TextOrder::lessThan(a.name, b.name); });
     return out;
 }
 
-bool Scales::remove(int testId, const QString& name)
+QStringList Scales::names(int testId)
+{
+    QStringList out;
+    for (const ScaleEntry& scale : list(testId))
+        out << scale.name;
+    return out;
+}
+
+bool Scales::remove(const ScaleEntry& scale)
 {
     if (!Messages::confirm(QStringLiteral("Подтверждение удаления"), QStringLiteral("Вы действительно хотите удалить шкалу?")))
         return false;
     Database& db = Database::instance();
-    const int id = scaleId(testId, name);
     Transaction transaction(db);
-    db.execute(QStringLiteral("DELETE FROM Scale WHERE ScaleList_ID=:ID"), {{QStringLiteral("ID"), id}});
-    db.execute(QStringLiteral("DELETE FROM ScaleList WHERE ID=:ID"), {{QStringLiteral("ID"), id}});
-    saveToLog(QStringLiteral("Удаление шкалы ") + name);
+    db.execute(QStringLiteral("DELETE FROM Scale WHERE ScaleList_ID=:ID"), {{QStringLiteral("ID"), scale.id}});
+    db.execute(QStringLiteral("DELETE FROM ScaleList WHERE ID=:ID"), {{QStringLiteral("ID"), scale.id}});
+    saveToLog(QStringLiteral("Удаление шкалы ") + scale.name);
     transaction.commit();
     return true;
 }
@@ -75,16 +85,16 @@ void ScaleEditor::prepareCreate(int testId)
     clear();
 }
 
-void ScaleEditor::prepareEdit(int testId, const QString& scaleName)
+void ScaleEditor::prepareEdit(int testId, int scaleListId)
 {
     m_mode = Mode::Edit;
     m_testId = testId;
     clear();
-    name = scaleName;
     Database& db = Database::instance();
-    const Query scale = db.open(QStringLiteral("SELECT ID, Formula FROM ScaleList WHERE Name=:Name AND Test_ID=:Test_ID"),
-                                {{QStringLiteral("Name"), scaleName}, {QStringLiteral("Test_ID"), testId}});
+    const Query scale = db.open(QStringLiteral("SELECT ID, Name, Formula FROM ScaleList WHERE ID=:ID AND Test_ID=:Test_ID"),
+                                {{QStringLiteral("ID"), scaleListId}, {QStringLiteral("Test_ID"), testId}});
     m_scaleListId = scale.integer(QStringLiteral("ID"));
+    name = scale.text(QStringLiteral("Name"));
     formula = scale.text(QStringLiteral("Formula"));
     Query ranges = db.open(QStringLiteral("SELECT * FROM Scale WHERE ScaleList_ID=:ScaleList_ID ORDER BY FromValue"),
                            {{QStringLiteral("ScaleList_ID"), m_scaleListId}});
@@ -126,6 +136,11 @@ bool ScaleEditor::save()
 {
     // The name is checked, stored and logged in the one form the database keeps names in.
     name = TextOrder::normalized(name);
+    // A scale without a name cannot be told apart in the list or in a protocol.
+    if (name.trimmed().isEmpty()) {
+        Messages::show(QStringLiteral("Сообщение"), emptyFieldsMessage(), MessageIcon::Warning);
+        return false;
+    }
     // Ranges without a text are dropped, but one range always stays.
     for (int r = int(rows.size()) - 1; r >= 0 && rows.size() > 1; --r) {
         if (!rows[r].text.isEmpty())

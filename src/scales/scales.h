@@ -4,13 +4,23 @@
 #include <QString>
 #include <QStringList>
 
+/// One scale of a test as the list shows it. Scales are found by ID: a name may be empty in
+/// databases written before empty names were refused, and an empty name matches no lookup.
+struct ScaleEntry
+{
+    int id = 0;
+    QString name;
+};
+
 /// The interpretation scales of a scored test.
 namespace Scales {
 
+/// The test's scales in alphabetical order of their names.
+QList<ScaleEntry> list(int testId);
 /// Names of the test's scales in alphabetical order.
 QStringList names(int testId);
 /// Asks, then deletes the scale with its ranges. False when the user declined.
-bool remove(int testId, const QString& name);
+bool remove(const ScaleEntry& scale);
 
 } // namespace Scales
 
@@ -31,8 +41,8 @@ public:
 
     /// A new scale of the test: one empty range starting at 0.
     void prepareCreate(int testId);
-    /// The stored scale of that name, with its ranges by lower bound.
-    void prepareEdit(int testId, const QString& name);
+    /// The stored scale, with its ranges by lower bound.
+    void prepareEdit(int testId, int scaleListId);
 
     Mode mode() const { return m_mode; }
     int scaleListId() const { return m_scaleListId; }

@@ -11,6 +11,11 @@
 #include "support/testdatabase.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -485,7 +490,8 @@ private Q_SLOTS:
         const int last = lastUserId();
 
         QStringList reported;
-        const QStringList names = Users::importNames(text, [&](const QString& name) { reported << name; });
+        const QList<ImportedAccount> created =
+            Users::importNames(text, [&](const ImportedAccount& a) { reported << a.username; });
 
         QCOMPARE(accounts(last), written);
         QStringList writtenNames;
@@ -494,10 +500,109 @@ private Q_SLOTS:
             writtenNames << row.section(u'|', 0, 0);
             expectedEvents << QStringLiteral("Создание пользователя ") + writtenNames.last();
         }
-        QCOMPARE(names, writtenNames);
+        // What the administrator is handed is what was written: name, login, password.
+        QStringList handedOut;
+        for (const ImportedAccount& a : created) {
+            handedOut << QStringList{a.username, a.login, a.password, QStringLiteral("U")}.join(u'|');
+            QCOMPARE(a.loginChanged(), a.login != a.password);
+        }
+        QCOMPARE(handedOut, written);
         QCOMPARE(reported, writtenNames);
         QCOMPARE(events(), expectedEvents);
         QVERIFY(m_messages->shown.isEmpty());
+    }
+
+    // After an import the administrator sees every account created, with the logins that are
+    // not the initials marked, and can copy or save them; an import that creates nothing shows nothing.
+    void importHandsOutTheCreatedAccounts()
+    {
+        FakeFileDialogs dialogs;
+        QTemporaryDir dir;
+        const QString csvPath = dir.filePath(QStringLiteral("список.csv"));
+        const QString txtPath = dir.filePath(QStringLiteral("список.txt"));
+        dialogs.paths = {csvPath, txtPath, dir.filePath(QStringLiteral("нет/такой.csv"))};
+        const QString names = QStringLiteral("Смирнов Олег Игоревич\nСоколова Ольга Ивановна\n"
+                                             "Сидоров Олег Ильич\nОрлов; \"Ваня\"");
+        const QList<QStringList> rows = {
+            {QStringLiteral("Смирнов Олег Игоревич"), QStringLiteral("СОИ"), QStringLiteral("СОИ"), {}},
+            {QStringLiteral("Соколова Ольга Ивановна"), QStringLiteral("СОИ2"), QStringLiteral("СОИ"),
+             QStringLiteral("логин изменён: СОИ занят")},
+            {QStringLiteral("Сидоров Олег Ильич"), QStringLiteral("СОИ3"), QStringLiteral("СОИ"),
+             QStringLiteral("логин изменён: СОИ занят")},
+            {QStringLiteral("Орлов; \"Ваня\""), QStringLiteral("О\""), QStringLiteral("О\""), {}}};
+
+        UserImportForm form;
+        QList<QStringList> shown;
+        QStringList boldLogins;
+        QStringList copied;
+        whenModal(&form, QStringLiteral("ImportedAccountsForm"), [&](QDialog* d) {
+            auto* grid = child<QTableWidget>(d, "AccountsGrid");
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < grid->columnCount(); ++column)
+                    cells << grid->item(row, column)->text();
+                shown << cells;
+                if (grid->item(row, 1)->font().bold())
+                    boldLogins << cells[1];
+            }
+            shown.prepend({});
+            for (int column = 0; column < grid->columnCount(); ++column)
+                shown.first() << grid->horizontalHeaderItem(column)->text();
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+            copied << QGuiApplication::clipboard()->text();
+            grid->clearSelection();
+            grid->selectRow(2);
+            QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+            copied << QGuiApplication::clipboard()->text();
+            for (int i = 0; i < 3; ++i)
+                child<QPushButton>(d, "SaveBtn")->click();
+            child<QPushButton>(d, "CloseBtn")->click();
+        });
+        form.show();
+        child<QPlainTextEdit>(&form, "NamesMemo")->setPlainText(names);
+        child<QPushButton>(&form, "ImportBtn")->click();
+
+        QCOMPARE(shown, (QList<QStringList>{{QStringLiteral("ФИО"), QStringLiteral("Логин"), QStringLiteral("Пароль"),
+                                             QStringLiteral("Примечание")}} +
+                         rows));
+        QCOMPARE(boldLogins, (QStringList{QStringLiteral("СОИ2"), QStringLiteral("СОИ3")}));
+        const QString header = QStringLiteral("ФИО\tЛогин\tПароль\tПримечание\n");
+        QString all = header;
+        for (const QStringList& row : rows)
+            all += row.join(u'\t') + u'\n';
+        QCOMPARE(copied, (QStringList{all, header + rows[2].join(u'\t') + u'\n'}));
+
+        QCOMPARE(dialogs.filters.first(), QStringLiteral("Текстовый файл (*.txt);;Файл CSV (*.csv)"));
+        auto read = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+        };
+        // A byte-order mark first, for a spreadsheet to take the file as UTF-8.
+        QCOMPARE(read(csvPath),
+                 QByteArray("\xEF\xBB\xBF") + QStringLiteral("ФИО;Логин;Пароль;Примечание\r\n"
+                                "Смирнов Олег Игоревич;СОИ;СОИ;\r\n"
+                                "Соколова Ольга Ивановна;СОИ2;СОИ;логин изменён: СОИ занят\r\n"
+                                "Сидоров Олег Ильич;СОИ3;СОИ;логин изменён: СОИ занят\r\n"
+                                "\"Орлов; \"\"Ваня\"\"\";\"О\"\"\";\"О\"\"\";\r\n")
+                                                     .toUtf8());
+        QCOMPARE(read(txtPath), all.toUtf8());
+        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Не удалось записать файл %1.")
+                                                      .arg(dir.filePath(QStringLiteral("нет/такой.csv")))});
+
+        // The same names again create nothing, and no list opens.
+        bool listOpened = false;
+        auto* guard = whenModal(&form, QStringLiteral("ImportedAccountsForm"), [&](QDialog* d) {
+            listOpened = true;
+            d->reject();
+        });
+        form.show();
+        child<QPlainTextEdit>(&form, "NamesMemo")->setPlainText(names);
+        child<QPushButton>(&form, "ImportBtn")->click();
+        QVERIFY(!form.isVisible());
+        QVERIFY(!listOpened);
+        delete guard;
     }
 
     // One pass through the windows as an administrator would go.
@@ -618,6 +723,7 @@ private Q_SLOTS:
         whenModal(this, QStringLiteral("UserImportForm"), [&](QDialog* d) {
             memoOnOpening = memo->toPlainText();
             memo->setPlainText(QStringLiteral("Иванов Иван Иванович\nИгнатьев Илья Ильич\nЖуков Иван"));
+            whenModal(this, QStringLiteral("ImportedAccountsForm"), [](QDialog* list) { list->accept(); });
             child<QPushButton>(d, "ImportBtn")->click();
             if (d->isVisible())
                 d->reject();

@@ -1,6 +1,7 @@
 // The program as a whole: start-up, routing between the windows, the general error display.
 #include "access/loginform.h"
 #include "app/application.h"
+#include "app/terminationsignals.h"
 #include "app/windows.h"
 #include "authoring/adminform.h"
 #include "authoring/editor.h"
@@ -16,11 +17,15 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QFileSystemModel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,8 +35,21 @@
 #include <sqlite3.h>
 #include <chrono>
 #include <thread>
+#include <csignal>
 
 namespace {
+
+// True once the process has a handler of its own for the signal (Linux: its SigCgt mask).
+bool catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
 
 bool anyWindowVisible()
 {
@@ -67,6 +85,13 @@ private Q_SLOTS:
     void editorMenusOpenTheirWindows();
     void editorKeyboardFocus_data();
     void editorKeyboardFocus();
+    void endingUnderTheUser_data();
+    void endingUnderTheUser();
+    void terminationSignalsReachTheEventLoop_data();
+    void terminationSignalsReachTheEventLoop();
+    void terminatedProgramEndsInOrder();
+    // Installs the program's translations for the rest of the process: kept last.
+    void fileDialogsSpeakRussian();
 
 private:
     static void logIn(LoginForm* form, const QString& login, const QString& password)
@@ -436,6 +461,126 @@ void TestWindows::editorKeyboardFocus()
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Question LIKE '% typed%'")),
              1);
     QCOMPARE(admin->focusWidget(), question);
+}
+
+void TestWindows::endingUnderTheUser_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QStringList>("events"); // logged by the ending
+    QTest::addRow("editing session") << "admin"
+                                     << QStringList{QStringLiteral("Редактирование вопроса №1 в тесте Опрос"),
+                                                    QStringLiteral("Выход из режима администрирования")};
+    QTest::addRow("ordinary user's task list") << "ivanov" << QStringList{};
+}
+
+// A desktop logout or a termination signal ends an editing session as "Выйти" would.
+void TestWindows::endingUnderTheUser()
+{
+    QFETCH(QString, login);
+    QFETCH(QStringList, events);
+    TestDatabase db;
+    db.addUser(QStringLiteral("Иванов Иван"), QStringLiteral("ivanov"), QStringLiteral("1"));
+    Database::instance().execute(QStringLiteral("UPDATE Users SET Login='admin', Parole='1' WHERE ID=1"));
+    Database::instance().disconnect();
+    FakeMessages messages;
+    Windows windows;
+    QVERIFY(windows.create());
+    windows.loginForm()->show();
+    logIn(windows.loginForm(), login, QStringLiteral("1"));
+    if (login == QLatin1String("admin")) {
+        Editor* editor = windows.adminForm()->editor();
+        editor->createTest(QStringLiteral("Опрос"), 3);
+        editor->setQuestionText(QStringLiteral("Как дела?"));
+        editor->endEdit(0, QStringLiteral("Хорошо"));
+        editor->endEdit(editor->addAnswer(), QStringLiteral("Плохо"));
+    }
+    const int before = TestDatabase::count(QStringLiteral("SELECT * FROM Log"));
+
+    windows.endWithoutUser();
+    windows.endWithoutUser(); // the logout, then the quit: one ending
+
+    QVERIFY(messages.shown.isEmpty());
+    QStringList logged;
+    Query log = Database::instance().open(QStringLiteral("SELECT Event FROM Log ORDER BY rowid"));
+    for (int row = 0; !log.eof(); log.next(), ++row)
+        if (row >= before)
+            logged << log.text(QStringLiteral("Event"));
+    QCOMPARE(logged, events);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Question='Как дела?'")),
+             login == QLatin1String("admin") ? 1 : 0);
+    QVERIFY(!windows.adminForm()->isVisible());
+    QCOMPARE(windows.loginForm()->isVisible(), login == QLatin1String("admin"));
+}
+
+void TestWindows::terminationSignalsReachTheEventLoop_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addRow("SIGTERM") << SIGTERM;
+    QTest::addRow("SIGHUP") << SIGHUP;
+    QTest::addRow("SIGINT") << SIGINT;
+}
+
+void TestWindows::terminationSignalsReachTheEventLoop()
+{
+    QFETCH(int, signal);
+    {
+        TerminationSignals termination;
+        QSignalSpy received(&termination, &TerminationSignals::received);
+        QCOMPARE(std::raise(signal), 0);
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toInt(), signal);
+    }
+    struct sigaction now{};
+    QCOMPARE(::sigaction(signal, nullptr, &now), 0);
+    QVERIFY(now.sa_handler == SIG_DFL); // the default handling is back
+}
+
+// The real program, terminated at its login window, ends through its event loop.
+void TestWindows::terminatedProgramEndsInOrder()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("veskora"));
+    QVERIFY(QFile::copy(QStringLiteral(VESKORA_EXECUTABLE), program));
+    QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+    QCOMPARE(QProcess::execute(program, {QStringLiteral("--create-database"), dir.filePath(QStringLiteral("Veskora.mdb"))}),
+             0);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.start(program, {});
+    QVERIFY(child.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(catches(child.processId(), SIGTERM), 30000);
+    QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+}
+
+void TestWindows::fileDialogsSpeakRussian()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Архив")));
+    static_cast<Application*>(qApp)->setUpLookAndLanguage();
+
+    // The kind of an entry in the dialog's file list, which Qt's catalogue leaves in English.
+    QFileSystemModel model;
+    const QModelIndex root = model.setRootPath(dir.path());
+    QTRY_COMPARE(model.rowCount(root), 1);
+    QCOMPARE(model.index(0, 2, root).data().toString(), QStringLiteral("Папка"));
+
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + QStringLiteral("/qt_ru.qm")) &&
+        !QFile::exists(translations + QStringLiteral("/qtbase_ru.qm")))
+        QSKIP("Qt's Russian catalogue is not installed");
+    for (const auto& [context, text] : {std::pair{"QFileDialog", "File &name:"}, {"QFileDialog", "Look in:"},
+                                        {"QFileSystemModel", "Name"}, {"QFileSystemModel", "Date Modified"}}) {
+        const QString translated = QCoreApplication::translate(context, text);
+        QVERIFY2(translated.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(translated));
+    }
 }
 
 int main(int argc, char** argv)

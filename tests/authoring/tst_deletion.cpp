@@ -25,6 +25,8 @@ private Q_SLOTS:
     void fullDeletionRemovesEverythingOfTheTestOnly();
     void buttonFollowsTheCheckBoxAndKeepsItsState();
     void keysSelectInTheList();
+    void enterAsksOnce_data();
+    void enterAsksOnce();
 
 private:
     /// A test with a question, an option, a session with its protocol, statistics, a task and a scale.
@@ -175,6 +177,43 @@ void TestDeletionCase::keysSelectInTheList()
     QCOMPARE(list(form)->selectedItems(), QList<QListWidgetItem*>{list(form)->item(0)});
     QTest::keyClick(list(form), Qt::Key_Return); // "Скрыть"
     QCOMPARE(rows(QStringLiteral("Tests"), QStringLiteral("Hide=True AND Title='Альфа'")), 1);
+}
+
+void TestDeletionCase::enterAsksOnce_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addRow("Return in the list") << "TestList" << int(Qt::Key_Return);
+    QTest::addRow("keypad Enter in the list") << "TestList" << int(Qt::Key_Enter);
+    QTest::addRow("Return on the button") << "HideBtn" << int(Qt::Key_Return);
+}
+
+// One Enter is one command: declining the full deletion once leaves the test and asks no more.
+void TestDeletionCase::enterAsksOnce()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    addRecordedTest(QStringLiteral("Нужный"));
+    DeleteTestForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.findChild<QCheckBox*>(QStringLiteral("FullDeletionCheck"))->setChecked(true);
+    list(form)->setCurrentRow(0);
+    auto* target = form.findChild<QWidget*>(focus);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(list(form)->selectedItems().size(), 1);
+    m_messages->answers << MessageAnswer::No << MessageAnswer::No;
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Вы действительно хотите удалить тест?")});
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tests")), 1);
+
+    // Answered Yes, the same key deletes the test.
+    m_messages->answers = {MessageAnswer::Yes};
+    list(form)->setCurrentRow(0);
+    target->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(m_messages->shown.size(), 2);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tests")), 0);
 }
 
 QTEST_MAIN(TestDeletionCase)

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void goTo();
     void saveChecks_data();
     void saveChecks();
+    void endWithoutUser_data() { saveChecks_data(); }
+    void endWithoutUser();
     void unchangedQuestionWritesNothing();
     void newQuestionAtFiveAndRepeatedSaves();
     void insertedRowRenumbersOnStore();
@@ -376,6 +378,39 @@ void TestEditor::saveChecks()
             QCOMPARE(a.boolean(QStringLiteral("Plus")), type == 1 && ticksOrScores.contains(i));
         }
     }
+}
+
+// The program ends under the user (logout, a termination signal): the question is stored when
+// it passes every check and left unsaved otherwise, nothing is asked, the exit is logged.
+void TestEditor::endWithoutUser()
+{
+    QFETCH(int, type);
+    QFETCH(bool, multi);
+    QFETCH(QStringList, answers);
+    QFETCH(QList<int>, ticksOrScores);
+    QFETCH(QString, message);
+
+    m_editor->createTest(QStringLiteral("Проверки"), type);
+    m_editor->applyProperties({QString(), false, false, true, 0, 0});
+    typeQuestion(QStringLiteral("Текст вопроса"), answers);
+    for (int i = 0; i < ticksOrScores.size(); ++i) {
+        if (type == 1)
+            m_editor->clickTick(ticksOrScores[i]);
+        else
+            m_editor->setScore(i, ticksOrScores[i]);
+    }
+    m_editor->applyProperties({QString(), false, false, multi, 0, 0});
+    const bool valid = message.isEmpty();
+
+    m_editor->endWithoutUser();
+
+    QVERIFY(m_messages->shown.isEmpty());
+    QVERIFY(!m_editor->isTestOpen());
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Questions WHERE Question='Текст вопроса'")), valid ? 1 : 0);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Answers")), valid ? int(answers.size()) : 0);
+    Query log = Database::instance().open(QStringLiteral("SELECT Event FROM Log ORDER BY rowid DESC"));
+    QCOMPARE(log.text(QStringLiteral("Event")), QStringLiteral("Выход из режима администрирования"));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Редактирование вопроса%'")), valid ? 1 : 0);
 }
 
 void TestEditor::unchangedQuestionWritesNothing()

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <unistd.h>
+
 class TestMaintenance : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,10 @@ private Q_SLOTS:
     void failedBackupSaysSo();
     void compactionAsksAboutAnInvalidQuestionFirst();
     void backupFromTheMenu();
+    void statusPanelShowsTheWholeText_data();
+    void statusPanelShowsTheWholeText();
+    void backupTargetIsClearedBeforeAnyQuestion_data();
+    void backupTargetIsClearedBeforeAnyQuestion();
 
 private:
     static int users() { return TestDatabase::count(QStringLiteral("SELECT * FROM Users")); }
@@ -115,7 +121,10 @@ void TestMaintenance::connectedFileIsNeverABackupTarget()
 {
     const QString link = m_db->folder() + QStringLiteral("/link.mdb");
     QVERIFY(QFile::link(m_db->path(), link));
-    for (const QString& target : QStringList{m_db->path(), link, m_db->folder() + QStringLiteral("/./Veskora.mdb")}) {
+    const QString hardLink = m_db->folder() + QStringLiteral("/hard.mdb");
+    QCOMPARE(::link(QFile::encodeName(m_db->path()).constData(), QFile::encodeName(hardLink).constData()), 0);
+    for (const QString& target :
+         QStringList{m_db->path(), link, hardLink, m_db->folder() + QStringLiteral("/./Veskora.mdb")}) {
         m_messages->shown.clear();
         QVERIFY(!Maintenance::backup(target));
         QCOMPARE(m_messages->shown.size(), 1);
@@ -169,6 +178,114 @@ void TestMaintenance::backupFromTheMenu()
     form.action(QStringLiteral("BackupDatabaseAction"))->trigger(); // cancelled: nothing happens
     QVERIFY(m_messages->shown.isEmpty());
     QCOMPARE(Database::instance().path(), m_db->path());
+}
+
+void TestMaintenance::backupTargetIsClearedBeforeAnyQuestion_data()
+{
+    QTest::addColumn<QString>("chosen");   // {dir} is the database's folder, beside the program
+    QTest::addColumn<QString>("existing"); // a file there before: "old" text, or "hard link" to the database
+    QTest::addColumn<int>("answer");       // to the replacement question
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("written"); // the file holding the copy afterwards, empty for none
+
+    const QString refusal = QStringLiteral("Резервную копию нельзя сохранить в файл подключённой базы данных.\n"
+                                           "Укажите другой файл.");
+    const QString replace = QStringLiteral("Файл «{dir}/старая.mdb» уже существует.\nЗаменить его?");
+    const int yes = int(MessageAnswer::Yes);
+    const int no = int(MessageAnswer::No);
+    QTest::addRow("the connected file, spelt otherwise")
+        << "{dir}/./Veskora.mdb" << "" << yes << QStringList{refusal} << "";
+    QTest::addRow("a hard link to the connected file") << "{dir}/старая.mdb" << "hard link" << yes
+                                                       << QStringList{refusal} << "";
+    QTest::addRow("another existing file, kept") << "{dir}/старая.mdb" << "old" << no << QStringList{replace} << "";
+    QTest::addRow("another existing file, replaced")
+        << "{dir}/старая.mdb" << "old" << yes << QStringList{replace} << "{dir}/старая.mdb";
+    QTest::addRow("typed without extension, existing") << "{dir}/старая" << "old" << no << QStringList{replace} << "";
+    QTest::addRow("a new file") << "{dir}/новая.mdb" << "" << yes << QStringList{} << "{dir}/новая.mdb";
+    QTest::addRow("the default database: its copy is replaced without a question")
+        << "{dir}/Veskora.mdb" << "" << yes << QStringList{} << "{dir}/Veskora_copy.mdb";
+}
+
+void TestMaintenance::backupTargetIsClearedBeforeAnyQuestion()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, existing);
+    QFETCH(int, answer);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, written);
+    const QString dir = m_db->folder();
+    const QString oldFile = dir + QStringLiteral("/старая.mdb");
+    if (existing == QLatin1String("old")) {
+        QFile file(oldFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    } else if (existing == QLatin1String("hard link")) {
+        QCOMPARE(::link(QFile::encodeName(m_db->path()).constData(), QFile::encodeName(oldFile).constData()), 0);
+    }
+    {
+        QFile copy(dir + QStringLiteral("/Veskora_copy.mdb")); // an earlier copy
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write("old");
+    }
+    auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QStringList files{m_db->path(), oldFile, dir + QStringLiteral("/Veskora_copy.mdb"),
+                            dir + QStringLiteral("/новая.mdb")};
+    QList<QByteArray> before;
+    for (const QString& path : files)
+        before << contents(path);
+
+    AdminForm form;
+    FakeFileDialogs dialogs;
+    dialogs.paths << QString(chosen).replace(QStringLiteral("{dir}"), dir);
+    m_messages->answers << MessageAnswer(answer);
+    form.action(QStringLiteral("BackupDatabaseAction"))->trigger();
+
+    QCOMPARE(dialogs.overwriteChecks, QList<OverwriteCheck>{OverwriteCheck::Caller});
+    QCOMPARE(m_messages->texts(), texts.replaceInStrings(QStringLiteral("{dir}"), dir));
+    // Only the file written changed, and it holds a database; the others are as they were.
+    for (int i = 0; i < files.size(); ++i) {
+        if (files[i] == QString(written).replace(QStringLiteral("{dir}"), dir))
+            QVERIFY(contents(files[i]).startsWith(QByteArray("SQLite format 3\0", 16)));
+        else
+            QVERIFY2(contents(files[i]) == before[i], qPrintable(files[i]));
+    }
+    QCOMPARE(users(), 20);
+    QCOMPARE(Database::instance().path(), m_db->path());
+}
+
+void TestMaintenance::statusPanelShowsTheWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("testOpen"); // the type's panel shown beside
+    for (bool open : {false, true}) {
+        const char* with = open ? ", a test open" : "";
+        QTest::addRow("compacting%s", with) << Maintenance::compactingText() << open;
+        QTest::addRow("compacted%s", with) << Maintenance::compactedText() << open;
+        QTest::addRow("failed%s", with) << Maintenance::failedText() << open;
+    }
+}
+
+// At the window's smallest size, panel 0 is wide enough for each text the commands leave there.
+void TestMaintenance::statusPanelShowsTheWholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, testOpen);
+    AdminForm form;
+    if (testOpen)
+        form.editor()->createTest(QStringLiteral("Начисление"), 2);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(form.minimumSize());
+    auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+    panel->setText(text);
+    QTRY_COMPARE(form.size(), form.minimumSize());
+    QTRY_VERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(text),
+                 qPrintable(QStringLiteral("%1 < %2").arg(panel->contentsRect().width()).arg(
+                     panel->fontMetrics().horizontalAdvance(text))));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel3"))->isVisible(), testOpen);
 }
 
 QTEST_MAIN(TestMaintenance)

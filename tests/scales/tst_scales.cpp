@@ -4,6 +4,7 @@
 #include "scales/scalemanagerform.h"
 #include "scales/scales.h"
 #include "support/fakemessages.h"
+#include "support/modal.h"
 #include "support/testdatabase.h"
 
 #include <QLabel>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void deletingOneStoredRangeRemovesOnlyIt();
     void namesComposedOtherwiseAreOne();
     void windows();
+    void namelessScalesCanBeEditedAndDeleted();
     void finishingAnEditAddsTheNextRange();
     void listsSelectTheirCurrentRow();
 
@@ -46,6 +48,13 @@ private:
         }
     }
     static int count(const QString& sql) { return TestDatabase::count(sql); }
+    int scaleId(const QString& name) const
+    {
+        for (const ScaleEntry& scale : Scales::list(m_test))
+            if (scale.name == name)
+                return scale.id;
+        return 0;
+    }
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FakeMessages> m_messages;
@@ -103,27 +112,33 @@ void TestScales::trailingEmptyRangesAreDropped()
 
 void TestScales::saveRefusals_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QList<QStringList>>("ranges");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("icon");
 
-    QTest::addRow("formula with a missing number") << "3++5" << QList<QStringList>{{"0", "5", "а"}} << "Ошибка"
+    QTest::addRow("formula with a missing number") << "Новая" << "3++5" << QList<QStringList>{{"0", "5", "а"}} << "Ошибка"
                                                    << "Пропущено число!\nМесто ошибки - | 3++ |" << int(MessageIcon::Error);
-    QTest::addRow("formula ending in plus") << "1+" << QList<QStringList>{{"0", "5", "а"}} << "Ошибка"
+    QTest::addRow("formula ending in plus") << "Новая" << "1+" << QList<QStringList>{{"0", "5", "а"}} << "Ошибка"
                                             << "Пропущено число!\nМесто ошибки - | 1+ |" << int(MessageIcon::Error);
-    QTest::addRow("the only range without text") << "1+2" << QList<QStringList>{{"0", "5", ""}} << "Сообщение"
+    QTest::addRow("the only range without text") << "Новая" << "1+2" << QList<QStringList>{{"0", "5", ""}} << "Сообщение"
                                                   << "Пустые поля недопустимы!" << int(MessageIcon::Warning);
-    QTest::addRow("a range without upper bound") << "1+2" << QList<QStringList>{{"0", "", "а"}} << "Сообщение"
+    QTest::addRow("a range without upper bound") << "Новая" << "1+2" << QList<QStringList>{{"0", "", "а"}} << "Сообщение"
                                                  << "Пустые поля недопустимы!" << int(MessageIcon::Warning);
-    QTest::addRow("a name taken by another scale") << "" << QList<QStringList>{{"0", "5", "а"}} << "Сообщение"
+    QTest::addRow("a name taken by another scale") << "занято" << "" << QList<QStringList>{{"0", "5", "а"}} << "Сообщение"
                                                    << "Шкала с данным наименованием уже существует."
                                                    << int(MessageIcon::Information);
+    QTest::addRow("no name") << "" << "1+2" << QList<QStringList>{{"0", "5", "а"}} << "Сообщение"
+                             << "Пустые поля недопустимы!" << int(MessageIcon::Warning);
+    QTest::addRow("a name of blanks only") << " \t " << "1+2" << QList<QStringList>{{"0", "5", "а"}} << "Сообщение"
+                                           << "Пустые поля недопустимы!" << int(MessageIcon::Warning);
 }
 
 void TestScales::saveRefusals()
 {
+    QFETCH(QString, name);
     QFETCH(QString, formula);
     QFETCH(QList<QStringList>, ranges);
     QFETCH(QString, caption);
@@ -134,7 +149,7 @@ void TestScales::saveRefusals()
                                  {{QStringLiteral("T"), m_test}});
     ScaleEditor e;
     e.prepareCreate(m_test);
-    e.name = message.startsWith(QStringLiteral("Шкала")) ? QStringLiteral("занято") : QStringLiteral("Новая");
+    e.name = name;
     e.formula = formula;
     fill(e, ranges);
     QVERIFY(!e.save());
@@ -158,7 +173,8 @@ void TestScales::createEditAndDeleteAreStoredAndLogged()
     QCOMPARE(Scales::names(m_test), QStringList{QStringLiteral("Итог")});
 
     ScaleEditor edit;
-    edit.prepareEdit(m_test, QStringLiteral("Итог"));
+    edit.prepareEdit(m_test, scaleId(QStringLiteral("Итог")));
+    QCOMPARE(edit.name, QStringLiteral("Итог"));
     QCOMPARE(edit.formula, QStringLiteral("1+2+3"));
     QCOMPARE(edit.rows.size(), 2);
     QCOMPARE(edit.rows[1].text, QStringLiteral("Высокий"));
@@ -168,10 +184,11 @@ void TestScales::createEditAndDeleteAreStoredAndLogged()
     QCOMPARE(Scales::names(m_test), QStringList{QStringLiteral("Итоговая")});
     QCOMPARE(count(QStringLiteral("SELECT * FROM Scale")), 2);
 
+    const ScaleEntry stored{scaleId(QStringLiteral("Итоговая")), QStringLiteral("Итоговая")};
     m_messages->answers << MessageAnswer::No;
-    QVERIFY(!Scales::remove(m_test, QStringLiteral("Итоговая")));
+    QVERIFY(!Scales::remove(stored));
     QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList")), 1);
-    QVERIFY(Scales::remove(m_test, QStringLiteral("Итоговая")));
+    QVERIFY(Scales::remove(stored));
     QCOMPARE(m_messages->last().text, QStringLiteral("Вы действительно хотите удалить шкалу?"));
     QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList")), 0);
     QCOMPARE(count(QStringLiteral("SELECT * FROM Scale")), 0);
@@ -192,7 +209,7 @@ void TestScales::deletingOneStoredRangeRemovesOnlyIt()
     fill(e, {{"0", "1", "а"}, {"2", "3", "б"}, {"4", "5", "в"}});
     QVERIFY(e.save());
     ScaleEditor edit;
-    edit.prepareEdit(m_test, QStringLiteral("Три"));
+    edit.prepareEdit(m_test, scaleId(QStringLiteral("Три")));
     const int removed = edit.rows[1].id;
     QVERIFY(edit.removeRow(1));
     QVERIFY(edit.save());
@@ -263,6 +280,67 @@ void TestScales::windows()
     QCOMPARE(scale.integer(QStringLiteral("ToValue")), 7);
     QCOMPARE(Database::instance().open(QStringLiteral("SELECT Formula FROM ScaleList")).text(QStringLiteral("Formula")),
              QStringLiteral("1+2"));
+}
+
+// Scales stored without a name by older versions are listed under a placeholder and can be
+// opened, named and deleted like any other.
+void TestScales::namelessScalesCanBeEditedAndDeleted()
+{
+    for (const auto& [name, formula] : {std::pair{"''", "2+4"}, {"NULL", "5"}, {"'Бета'", "1"}})
+        Database::instance().execute(QStringLiteral("INSERT INTO ScaleList (Test_ID, Name, Formula) VALUES (:T, %1, '%2')")
+                                         .arg(QString::fromUtf8(name), QString::fromUtf8(formula)),
+                                     {{QStringLiteral("T"), m_test}});
+    Database::instance().execute(
+        QStringLiteral("INSERT INTO Scale (ScaleList_ID, FromValue, ToValue, ResultText) "
+                       "SELECT ID, 0, 9, 'Любой' FROM ScaleList WHERE Formula='2+4'"));
+    ScaleManagerForm manager;
+    manager.setTestId(m_test);
+    manager.show();
+    auto* list = manager.findChild<QListWidget*>(QStringLiteral("ScaleListBox"));
+    QCOMPARE(list->count(), 3);
+    for (int row : {0, 1}) {
+        QCOMPARE(list->item(row)->text(), QStringLiteral("(без наименования)"));
+        QVERIFY(list->item(row)->font().italic());
+    }
+    QCOMPARE(list->item(2)->text(), QStringLiteral("Бета"));
+    QVERIFY(!list->item(2)->font().italic());
+
+    // Open the nameless scale that has a range, and give it a name.
+    const int ranged = Database::instance()
+                           .open(QStringLiteral("SELECT ID FROM ScaleList WHERE Formula='2+4'"))
+                           .integer(QStringLiteral("ID"));
+    list->setCurrentRow(list->item(0)->data(Qt::UserRole).toInt() == ranged ? 0 : 1);
+    QCOMPARE(list->currentItem()->data(Qt::UserRole).toInt(), ranged);
+    QString shownName = QStringLiteral("?");
+    QString shownFormula;
+    QString shownRange;
+    whenModal(&manager, QStringLiteral("ScaleEditForm"), [&](QDialog* edit) {
+        auto* name = edit->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+        shownName = name->text();
+        shownFormula = edit->findChild<QLineEdit*>(QStringLiteral("FormulaEdit"))->text();
+        shownRange = edit->findChild<QTableWidget*>(QStringLiteral("Grid"))->item(0, 3)->text();
+        auto* confirm = edit->findChild<QPushButton*>(QStringLiteral("ConfirmBtn"));
+        QTest::mouseClick(confirm, Qt::LeftButton); // still nameless: refused
+        name->setText(QStringLiteral("Альфа"));
+        QTest::mouseClick(confirm, Qt::LeftButton);
+    });
+    QTest::mouseClick(manager.findChild<QPushButton*>(QStringLiteral("EditBtn")), Qt::LeftButton);
+    QCOMPARE(shownName, QString());
+    QCOMPARE(shownFormula, QStringLiteral("2+4"));
+    QCOMPARE(shownRange, QStringLiteral("Любой"));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Пустые поля недопустимы!")});
+    QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList WHERE Name='Альфа' AND Formula='2+4'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Scale")), 1);
+
+    // The other nameless one goes with "Удалить".
+    QCOMPARE(list->item(0)->text(), QStringLiteral("(без наименования)"));
+    list->setCurrentRow(0);
+    QTest::mouseClick(manager.findChild<QPushButton*>(QStringLiteral("DeleteBtn")), Qt::LeftButton);
+    QCOMPARE(m_messages->last().text, QStringLiteral("Вы действительно хотите удалить шкалу?"));
+    QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList WHERE Name IS NULL OR Name=''")), 0);
+    QCOMPARE(Scales::names(m_test), (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}));
+    QCOMPARE(list->count(), 2);
 }
 
 void TestScales::finishingAnEditAddsTheNextRange()

@@ -46,10 +46,12 @@ QString FakeFileDialogs::openFileName(const QString& caption, const QString&, co
     return paths.isEmpty() ? QString() : paths.takeFirst();
 }
 
-QString FakeFileDialogs::saveFileName(const QString& caption, const QString&, const QString& filter, const QString&)
+QString FakeFileDialogs::saveFileName(const QString& caption, const QString&, const QString& filter, const QString&,
+                                     OverwriteCheck check)
 {
     captions << caption;
     filters << filter;
+    overwriteChecks << check;
     return paths.isEmpty() ? QString() : paths.takeFirst();
 }
 

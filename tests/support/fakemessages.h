@@ -47,11 +47,12 @@ public:
     ~FakeFileDialogs() override;
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& path, const QString& filter,
-                         const QString& defaultSuffix) override;
+                         const QString& defaultSuffix, OverwriteCheck check) override;
 
     QStringList paths; // next answers; empty means "cancelled"
     QStringList captions;
     QStringList filters;
+    QList<OverwriteCheck> overwriteChecks; // of each save dialog
 };
 
 /// Records the addresses the program asked the desktop to open; answers `opens` (a desktop with

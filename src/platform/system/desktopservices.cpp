@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 
 MessageAnswer DesktopMessages::show(const QString& caption, const QString& text, MessageIcon icon,
                                     MessageButtons buttons)
@@ -38,13 +39,24 @@ QString DesktopFileDialogs::openFileName(const QString& caption, const QString& 
 }
 
 QString DesktopFileDialogs::saveFileName(const QString& caption, const QString& path, const QString& filter,
-                                         const QString& defaultSuffix)
+                                         const QString& defaultSuffix, OverwriteCheck check)
 {
     QFileDialog dialog(QApplication::activeWindow(), caption, path, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setObjectName(QStringLiteral("SaveFileDialog"));
     dialog.setDefaultSuffix(defaultSuffix);
+    // A name typed without an extension takes the one of the file type chosen in the dialog.
+    if (!defaultSuffix.isEmpty()) {
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            const QRegularExpressionMatch extension =
+                QRegularExpression(QStringLiteral("\\*\\.([^\\s;)*]+)")).match(filter);
+            if (extension.hasMatch())
+                dialog.setDefaultSuffix(extension.captured(1));
+        });
+    }
     dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, check == OverwriteCheck::Caller);
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();

@@ -18,7 +18,7 @@ class DesktopFileDialogs : public FileDialogService
 public:
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& path, const QString& filter,
-                         const QString& defaultSuffix) override;
+                         const QString& defaultSuffix, OverwriteCheck check) override;
 };
 
 /// Runs the desktop's opener command without waiting for it; a command that cannot start or

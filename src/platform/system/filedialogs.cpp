@@ -15,7 +15,7 @@ QString FileDialogs::openFileName(const QString& caption, const QString& folder,
 }
 
 QString FileDialogs::saveFileName(const QString& caption, const QString& path, const QString& filter,
-                                  const QString& defaultSuffix)
+                                  const QString& defaultSuffix, OverwriteCheck check)
 {
-    return g_service ? g_service->saveFileName(caption, path, filter, defaultSuffix) : QString();
+    return g_service ? g_service->saveFileName(caption, path, filter, defaultSuffix, check) : QString();
 }
