@@ -421,6 +421,11 @@ void Session::end(EndReason reason, const QTime& endTime, const QString& caption
         transaction.commit();
     } catch (const DatabaseError& e) {
         showDatabaseError(e);
+        // The answers went into a file that is no longer there: "saved" would not be true.
+        if (e.kind() == DatabaseError::Kind::FileReplaced) {
+            Q_EMIT ended(reason);
+            return;
+        }
     }
     Messages::show(caption, message, icon);
     Q_EMIT ended(reason);

@@ -9,6 +9,7 @@
 #include "testtaking/session.h"
 
 #include <QSignalSpy>
+#include <QFile>
 #include <QTest>
 
 using Option = TestDatabase::Option;
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void countdownFollowsTheClock_data();
     void countdownFollowsTheClock();
     void timeOutAfterThreeOfTen();
+    void timeOutOnAVanishedFileClaimsNothingSaved();
     void unlimitedSessionHasNoCountdown();
     void completionOfAScoredTest();
     void missingQuestionEndsTheSessionWithWhatWasAnswered();
@@ -510,6 +512,24 @@ void TestSession::timeOutAfterThreeOfTen()
     QCOMPARE(protocol().recordCount(), 3);
     QVERIFY(!m_session->answer()); // an ended session records nothing more
     QCOMPARE(protocol().recordCount(), 3);
+}
+
+void TestSession::timeOutOnAVanishedFileClaimsNothingSaved()
+{
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Десять"), 1, 10, {{QStringLiteral("а"), true}});
+    TestDatabase::setTest(test, {{QStringLiteral("TimeLimit"), 1}});
+    start(test);
+    m_session->startCountdown();
+    QVERIFY(answerNums({1}));
+    QVERIFY(QFile::rename(m_db->path(), m_db->folder() + QStringLiteral("/away.mdb")));
+    m_clock->advance(61'000);
+    m_session->tick();
+
+    QVERIFY(!m_session->isRunning());
+    QCOMPARE(m_ended->size(), 1);
+    QCOMPARE(m_messages->texts(), QStringList{Database::fileReplacedMessage(m_db->path())});
+    Database::instance().connect(m_db->folder() + QStringLiteral("/away.mdb"));
+    QVERIFY(attestation().value(QStringLiteral("EndTime")).isNull());
 }
 
 void TestSession::unlimitedSessionHasNoCountdown()
