@@ -35,6 +35,7 @@ int createDatabaseCommand(int argc, char** argv)
         err << e.message() << '\n';
         return 1;
     }
+    Database::instance().disconnect();
     return 0;
 }
 

@@ -754,6 +754,9 @@ void TestDatabaseAdapter::loadableModuleServesTheShell()
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty())
         QSKIP("sqlite3 shell not installed");
+#ifdef VESKORA_SANITIZED
+    QSKIP("the shell cannot load a module built with AddressSanitizer");
+#endif
     Database::instance().disconnect();
     QProcess p;
     const QString module = QStringLiteral(VESKORA_SQLITE_MODULE);
