@@ -19,5 +19,5 @@ void setCurrentUser(const CurrentUser& user)
 void clearCurrentUserProfile()
 {
     g_user.username.clear();
-    g_user.status.clear();
+    g_user.status.reset();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/codes.h"
+
 #include <QString>
 
 /// The logged-in account. Login is the login exactly as typed at the login window.
@@ -8,7 +10,8 @@ struct CurrentUser
     int id = 0;
     QString username;
     QString login;
-    QString status;
+    /// Nothing until a login, and again once the user left the profile.
+    std::optional<AccountStatus> status;
 };
 
 /// The one current user of the process.

@@ -1,5 +1,6 @@
 #include "access/login.h"
 #include "access/currentuser.h"
+#include "foundation/codes.h"
 #include "foundation/eventlog.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
@@ -32,22 +33,23 @@ LoginRoute Login::logIn(const QString& typedLogin, const QString& typedPassword)
         return LoginRoute::None;
     }
 
-    const QString status = q.text(QStringLiteral("Status"));
+    const std::optional<AccountStatus> status = accountStatusFromStored(q.text(QStringLiteral("Status")));
     struct Profile
     {
-        const char* status;
+        AccountStatus status;
         LoginRoute route;
         const char* event;
     };
     static const Profile profiles[] = {
-        {"U", LoginRoute::User, "Вход в профиль обычного пользователя"},
-        {"S", LoginRoute::AdvancedUser, "Вход в профиль продвинутого пользователя"},
-        {"A", LoginRoute::Administrator, "Вход в режим администрирования"},
+        {AccountStatus::User, LoginRoute::User, "Вход в профиль обычного пользователя"},
+        {AccountStatus::Advanced, LoginRoute::AdvancedUser, "Вход в профиль продвинутого пользователя"},
+        {AccountStatus::Administrator, LoginRoute::Administrator, "Вход в режим администрирования"},
     };
     for (const Profile& p : profiles) {
-        if (status != QLatin1String(p.status))
+        if (status != p.status)
             continue;
-        setCurrentUser({q.integer(QStringLiteral("ID")), q.text(QStringLiteral("Username")), login, status});
+        setCurrentUser(
+            {q.integer(QStringLiteral("ID")), q.text(QStringLiteral("Username")), login, p.status});
         saveToLog(QString::fromUtf8(p.event));
         return p.route;
     }

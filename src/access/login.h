@@ -5,9 +5,9 @@
 /// Where a login leads.
 enum class LoginRoute {
     None,          ///< refused; a message was shown and the login window stays
-    User,          ///< "U": the task window
-    AdvancedUser,  ///< "S": the test editor without administration
-    Administrator, ///< "A": the test editor with administration
+    User,          ///< an ordinary account: the task window
+    AdvancedUser,  ///< an advanced account: the test editor without administration
+    Administrator, ///< an administrator: the test editor with administration
 };
 
 namespace Login {

@@ -28,8 +28,8 @@ public:
     void setBeforeLogIn(std::function<bool()> check) { m_beforeLogIn = std::move(check); }
 
 Q_SIGNALS:
-    void userLoggedIn();                      ///< status "U"
-    void editorLoggedIn(bool administrator);  ///< status "S" (false) or "A" (true)
+    void userLoggedIn();                     ///< an ordinary account
+    void editorLoggedIn(bool administrator); ///< an advanced account (false) or an administrator (true)
     void aboutRequested();
     void quitRequested();
 

@@ -105,9 +105,9 @@ void UserEditForm::prepareEdit(const UserAccount& account)
     m_login->setText(account.login);
     m_password->setText(account.password);
     m_user->setChecked(true);
-    if (account.status == QStringLiteral("S"))
+    if (account.status == AccountStatus::Advanced)
         m_advanced->setChecked(true);
-    else if (account.status == QStringLiteral("A"))
+    else if (account.status == AccountStatus::Administrator)
         m_administrator->setChecked(true);
 }
 
@@ -119,9 +119,9 @@ UserAccount UserEditForm::account() const
     result.username = m_username->text();
     result.login = m_login->text();
     result.password = m_password->text();
-    result.status = m_administrator->isChecked() ? QStringLiteral("A")
-                    : m_advanced->isChecked()    ? QStringLiteral("S")
-                                                 : QStringLiteral("U");
+    result.status = m_administrator->isChecked() ? AccountStatus::Administrator
+                    : m_advanced->isChecked()    ? AccountStatus::Advanced
+                                                 : AccountStatus::User;
     return Users::normalized(result);
 }
 

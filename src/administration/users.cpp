@@ -10,15 +10,15 @@ namespace {
 
 constexpr int mainAdministratorId = 1;
 
-const QString& administratorStatus()
+// The Status column ignores letter case, and so do the checks of stored accounts.
+std::optional<AccountStatus> storedStatus(const QString& text)
 {
-    static const QString status = QStringLiteral("A");
-    return status;
+    return accountStatusFromStored(text.toUpper());
 }
 
-bool isAdministrator(const QString& status)
+bool isAdministrator(const QString& storedText)
 {
-    return status.compare(administratorStatus(), Qt::CaseInsensitive) == 0;
+    return storedStatus(storedText) == AccountStatus::Administrator;
 }
 
 void notice(const QString& text, MessageIcon icon)
@@ -56,14 +56,14 @@ bool loginTaken(const QString& login, int exceptId)
 }
 
 void insertAccount(const QString& username, const QString& login, const QString& password,
-                   const QString& status)
+                   AccountStatus status)
 {
     Database::instance().execute(QStringLiteral("INSERT INTO USERS (Username, Login, Parole, Status) VALUES "
                                                 "(:Username, :Login, :Parole, :Status)"),
                                  {{QStringLiteral("Username"), username},
                                   {QStringLiteral("Login"), login},
                                   {QStringLiteral("Parole"), password},
-                                  {QStringLiteral("Status"), status}});
+                                  {QStringLiteral("Status"), toStored(status)}});
     saveToLog(QStringLiteral("Создание пользователя ") + username);
 }
 
@@ -113,9 +113,8 @@ std::optional<UserAccount> Users::find(const QString& username)
     account.username = user.text(QStringLiteral("Username"));
     account.login = user.text(QStringLiteral("Login"));
     account.password = user.text(QStringLiteral("Parole"));
-    const QString status = user.text(QStringLiteral("Status")).toUpper();
-    account.status =
-        status == QStringLiteral("S") || status == administratorStatus() ? status : QStringLiteral("U");
+    // An account of a status no window knows is edited as an ordinary one.
+    account.status = storedStatus(user.text(QStringLiteral("Status"))).value_or(AccountStatus::User);
     return account;
 }
 
@@ -143,7 +142,7 @@ bool Users::update(const UserAccount& typed)
 
     auto& db = Database::instance();
     const Params id = {{QStringLiteral("ID"), account.id}};
-    if (!isAdministrator(account.status)) {
+    if (account.status != AccountStatus::Administrator) {
         const QString wasStatus = db.open(QStringLiteral("SELECT Status FROM Users WHERE ID=:ID"), id)
                                       .text(QStringLiteral("Status"));
         const bool othersAdministrate =
@@ -161,7 +160,7 @@ bool Users::update(const UserAccount& typed)
         {{QStringLiteral("Username"), account.username},
          {QStringLiteral("Login"), account.login},
          {QStringLiteral("Parole"), account.password},
-         {QStringLiteral("Status"), account.status},
+         {QStringLiteral("Status"), toStored(account.status)},
          {QStringLiteral("ID"), account.id}});
     saveToLog(QStringLiteral("Редактирование пользователя ") + account.username);
     return true;
@@ -251,7 +250,7 @@ QList<ImportedAccount> Users::importNames(const QString& text,
         // when the initials are taken, so that two people never share one account.
         const QString personal = initials(name);
         const ImportedAccount account{name, freeLogin(personal), personal, personal};
-        insertAccount(account.username, account.login, account.password, QStringLiteral("U"));
+        insertAccount(account.username, account.login, account.password, AccountStatus::User);
         written << account;
         if (imported)
             imported(account);

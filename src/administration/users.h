@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/codes.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,8 +16,7 @@ struct UserAccount
     QString username;
     QString login;
     QString password;
-    /// "U" ordinary user, "S" advanced user, "A" administrator.
-    QString status = QStringLiteral("U");
+    AccountStatus status = AccountStatus::User;
 };
 
 /// An account the import wrote, with what the administrator hands out to its person.

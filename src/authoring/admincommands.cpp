@@ -7,6 +7,7 @@
 #include "authoring/edittitleform.h"
 #include "authoring/opentestform.h"
 #include "authoring/propertiesform.h"
+#include "foundation/codes.h"
 #include "foundation/testdescription.h"
 #include "platform/system/filedialogs.h"
 #include "platform/system/inputbox.h"
@@ -70,7 +71,7 @@ void AdminForm::onTestChanged()
     setTestOpen(open);
     setOpenTestType(m_editor->testType());
     m_statusPanels.at(0)->setText(m_editor->modeText());
-    m_statusPanels.at(3)->setText(Editor::typeName(m_editor->testType()));
+    m_statusPanels.at(3)->setText(testTypeName(m_editor->testType()));
     m_statusPanels.at(3)->setVisible(open);
     // The question was shown while the field was still disabled; typing goes there now.
     if (open)
@@ -117,7 +118,7 @@ void AdminForm::createTest()
     if (m_editor->saveQuestion())
         return;
     m_titleForm->prepareCreate();
-    m_titleForm->setAcceptor([this](const QString& title, int type) {
+    m_titleForm->setAcceptor([this](const QString& title, TestType type) {
         return m_editor->createTest(title, type) == Editor::TitleResult::Done;
     });
     m_titleForm->exec();
@@ -128,7 +129,7 @@ void AdminForm::renameTest()
     if (!m_editor->isTestOpen())
         return;
     m_titleForm->prepareRename(m_editor->title(), m_editor->testType());
-    m_titleForm->setAcceptor([this](const QString& title, int) {
+    m_titleForm->setAcceptor([this](const QString& title, TestType) {
         return m_editor->renameTest(title) == Editor::TitleResult::Done;
     });
     m_titleForm->exec();

@@ -72,7 +72,7 @@ AdminForm::AdminForm(QWidget* parent) : QMainWindow(parent)
     connectEditor();
 
     setTestOpen(false);
-    setOpenTestType(0);
+    setOpenTestType(std::nullopt);
     // Administrators get their menu when the window is shown after their login.
     m_administrationMenu->menuAction()->setVisible(false);
 }
@@ -91,11 +91,11 @@ void AdminForm::setTestOpen(bool open)
     m_grid->setEnabled(open);
 }
 
-void AdminForm::setOpenTestType(int type)
+void AdminForm::setOpenTestType(std::optional<TestType> type)
 {
     m_testType = type;
     // Interpretation scales exist for scored tests only.
-    m_keysMenu->menuAction()->setVisible(type == 2);
+    m_keysMenu->menuAction()->setVisible(type == TestType::Scored);
 }
 
 void AdminForm::setAdministrator(bool administrator)
@@ -633,7 +633,7 @@ void AdminForm::syncToolBarChecks()
 
 void AdminForm::updateScalesAction()
 {
-    m_scalesAction->setEnabled(m_testOpen && m_testType == 2);
+    m_scalesAction->setEnabled(m_testOpen && m_testType == TestType::Scored);
 }
 
 void AdminForm::showActiveRow(bool on)

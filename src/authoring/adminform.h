@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/codes.h"
+
 #include <QList>
 #include <QMainWindow>
 
@@ -29,10 +31,10 @@ public:
     void setTestOpen(bool open);
     bool isTestOpen() const { return m_testOpen; }
 
-    /// Type of the open test: 1 attestation, 2 scored, 3 survey, 0 none. The "Ключи" menu
-    /// exists only for scored tests.
-    void setOpenTestType(int type);
-    int openTestType() const { return m_testType; }
+    /// Type of the open test, nothing when none is open. The "Ключи" menu exists only for
+    /// scored tests.
+    void setOpenTestType(std::optional<TestType> type);
+    std::optional<TestType> openTestType() const { return m_testType; }
 
     /// Whether the logged-in account is an administrator; applied each time the window is shown.
     void setAdministrator(bool administrator);
@@ -146,7 +148,7 @@ private:
     QList<QAction*> m_testActions;
 
     bool m_testOpen = false;
-    int m_testType = 0;
+    std::optional<TestType> m_testType;
     bool m_administrator = false;
     bool m_centred = false;
 };

@@ -45,7 +45,7 @@ protected:
 
     bool usesSpinBox(const QModelIndex& index) const override
     {
-        return index.column() == 0 && m_editor->testType() == 2;
+        return index.column() == 0 && m_editor->testType() == TestType::Scored;
     }
 
 private:
@@ -80,12 +80,14 @@ void AnswerGrid::showNoTest()
 void AnswerGrid::refresh()
 {
     m_refreshing = true;
-    const int type = m_editor->testType();
+    const std::optional<TestType> type = m_editor->testType();
     const auto& rows = m_editor->rows();
     const int current = currentRow();
     clearContents();
     setRowCount(int(rows.size()));
-    auto* header0 = new QTableWidgetItem(type == 1 ? QStringLiteral("Правильно") : type == 2 ? scoreHeader() : QString());
+    auto* header0 = new QTableWidgetItem(type == TestType::Attestation ? QStringLiteral("Правильно")
+                                         : type == TestType::Scored    ? scoreHeader()
+                                                                       : QString());
     header0->setTextAlignment(Qt::AlignCenter);
     setHorizontalHeaderItem(0, header0);
     QFont bold = gridFont();
@@ -93,10 +95,10 @@ void AnswerGrid::refresh()
     for (int r = 0; r < rows.size(); ++r) {
         auto* first = new QTableWidgetItem;
         first->setTextAlignment(Qt::AlignCenter);
-        if (type == 1) {
+        if (type == TestType::Attestation) {
             first->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             first->setData(Qt::CheckStateRole, rows[r].plus ? Qt::Checked : Qt::Unchecked);
-        } else if (type == 2) {
+        } else if (type == TestType::Scored) {
             first->setText(QString::number(rows[r].score));
             first->setFont(bold);
         } else {
@@ -107,8 +109,8 @@ void AnswerGrid::refresh()
         setItem(r, 2, new QTableWidgetItem(rows[r].id ? QString::number(rows[r].id) : QString()));
     }
     // A survey has nothing to mark: its first column takes no room at all.
-    setColumnHidden(0, type == 3);
-    if (type == 3) {
+    setColumnHidden(0, type == TestType::Survey);
+    if (type == TestType::Survey) {
         horizontalHeader()->setMinimumSectionSize(0);
         setColumnWidth(0, 0);
     } else {
@@ -156,7 +158,7 @@ void AnswerGrid::editRow(int row)
 bool AnswerGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     // Only option texts and scores are typed in; right-answer boxes are clicked.
-    if (index.isValid() && index.column() == 0 && m_editor->testType() != 2)
+    if (index.isValid() && index.column() == 0 && m_editor->testType() != TestType::Scored)
         return false;
     const bool started = QTableWidget::edit(index, trigger, event);
     if (started)
@@ -189,13 +191,13 @@ void AnswerGrid::editEnded(int row, int column)
 {
     if (m_refreshing || row < 0 || row >= m_editor->rows().size())
         return;
-    if (column == 0 && m_editor->testType() == 2)
+    if (column == 0 && m_editor->testType() == TestType::Scored)
         m_editor->setScore(row, item(row, 0)->text().toInt());
     const QString text = item(row, 1) ? item(row, 1)->text() : QString();
     const int removed = m_editor->endEdit(row, text);
     if (removed < 0) {
         // Show the clamped score and fit the edited row.
-        if (column == 0 && m_editor->testType() == 2) {
+        if (column == 0 && m_editor->testType() == TestType::Scored) {
             m_refreshing = true;
             item(row, 0)->setText(QString::number(m_editor->rows()[row].score));
             m_refreshing = false;
@@ -224,7 +226,7 @@ void AnswerGrid::keyPressEvent(QKeyEvent* event)
         setCurrentCell(rowCount() - 1, std::max(0, currentColumn()));
         return;
     case Qt::Key_Space:
-        if (currentColumn() == 0 && m_editor->testType() == 1 && row >= 0) {
+        if (currentColumn() == 0 && m_editor->testType() == TestType::Attestation && row >= 0) {
             m_editor->clickTick(row);
             return;
         }
@@ -239,7 +241,8 @@ void AnswerGrid::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     QTableWidget::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && index.isValid() && index.column() == 0 && m_editor->testType() == 1) {
+    if (event->button() == Qt::LeftButton && index.isValid() && index.column() == 0 &&
+        m_editor->testType() == TestType::Attestation) {
         commitEdit();
         m_editor->clickTick(index.row());
     }

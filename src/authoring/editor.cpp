@@ -25,16 +25,6 @@ bool askStay(const QString& text)
 
 Editor::Editor(QObject* parent) : QObject(parent) {}
 
-QString Editor::typeName(int type)
-{
-    switch (type) {
-    case 1: return QStringLiteral("Аттестация");
-    case 2: return QStringLiteral("Начисление баллов");
-    case 3: return QStringLiteral("Опрос");
-    default: return {};
-    }
-}
-
 QString Editor::modeText() const
 {
     return isTestOpen() ? QStringLiteral("Режим редактирования теста") : QString();
@@ -147,13 +137,13 @@ Editor::Fault Editor::fault() const
 {
     if (m_rows.size() == 1)
         return m_rows.first().text.isEmpty() ? Fault::NoOptions : Fault::SingleOption;
-    if (m_testType == 1) {
+    if (m_testType == TestType::Attestation) {
         const auto ticked = std::count_if(m_rows.cbegin(), m_rows.cend(), [](const EditorRow& r) { return r.plus; });
         if (ticked == 0)
             return Fault::NoRightAnswer;
         if (ticked >= 2 && !m_multiAnswer)
             return Fault::SeveralRightAnswers;
-    } else if (m_testType == 2) {
+    } else if (m_testType == TestType::Scored) {
         int sum = 0;
         for (const EditorRow& r : std::as_const(m_rows))
             sum += r.score;
@@ -222,10 +212,10 @@ void Editor::store()
         const EditorRow& row = m_rows[i];
         Params params = {{QStringLiteral("Answer"), row.text}, {QStringLiteral("Num"), i + 1}};
         QString columns;
-        if (m_testType == 1) {
+        if (m_testType == TestType::Attestation) {
             params.append({QStringLiteral("Plus"), row.plus});
             columns = QStringLiteral("Plus");
-        } else if (m_testType == 2) {
+        } else if (m_testType == TestType::Scored) {
             params.append({QStringLiteral("Score"), row.score});
             columns = QStringLiteral("Score");
         }
@@ -429,7 +419,7 @@ void Editor::setScore(int row, int score)
 
 void Editor::clickTick(int row)
 {
-    if (m_testType != 1 || row < 0 || row >= m_rows.size())
+    if (m_testType != TestType::Attestation || row < 0 || row >= m_rows.size())
         return;
     m_questionModified = true;
     if (m_multiAnswer) {
@@ -469,7 +459,7 @@ void Editor::clearFields()
 
 // --- the test's life -------------------------------------------------------------------------
 
-Editor::TitleResult Editor::createTest(const QString& typedTitle, int type)
+Editor::TitleResult Editor::createTest(const QString& typedTitle, TestType type)
 {
     const QString title = TextOrder::normalized(typedTitle);
     if (title.isEmpty())
@@ -482,7 +472,7 @@ Editor::TitleResult Editor::createTest(const QString& typedTitle, int type)
     db.execute(QStringLiteral("INSERT INTO TESTS (Title, TestType, Creator, DateOfCreate) "
                               "VALUES (:Title, :TestType, :Creator, :DateOfCreate)"),
                {{QStringLiteral("Title"), title},
-                {QStringLiteral("TestType"), type},
+                {QStringLiteral("TestType"), toStored(type)},
                 {QStringLiteral("Creator"), currentUser().login},
                 {QStringLiteral("DateOfCreate"), Clock::currentDate()}});
     saveToLog(QStringLiteral("Создание теста ") + title);
@@ -569,7 +559,7 @@ void Editor::openTest(const QString& title)
     m_title = q.text(QStringLiteral("Title"));
     // An empty test still has its first position to write into.
     m_positionCount = std::max(1, q.integer(QStringLiteral("QuestionsCount")));
-    m_testType = q.integer(QStringLiteral("TestType"));
+    m_testType = testTypeFromStored(q.integer(QStringLiteral("TestType")));
     m_multiAnswer = q.boolean(QStringLiteral("MultiAnswer"));
     m_questionId = 0;
     saveToLog(QStringLiteral("Открытие теста ") + m_title);
@@ -588,7 +578,7 @@ void Editor::forgetTest()
 {
     m_testId = 0;
     m_title.clear();
-    m_testType = 0;
+    m_testType.reset();
     m_multiAnswer = false;
     m_positionCount = 0;
     m_currentNumber = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "authoring/testproperties.h"
+#include "foundation/codes.h"
 
 #include <QList>
 #include <QObject>
@@ -30,7 +31,8 @@ public:
     bool isTestOpen() const { return m_testId != 0; }
     int testId() const { return m_testId; }
     QString title() const { return m_title; }
-    int testType() const { return m_testType; }
+    /// Nothing while no test is open, or for a test of a type the program does not know.
+    std::optional<TestType> testType() const { return m_testType; }
     bool multiAnswer() const { return m_multiAnswer; }
     int positionCount() const { return m_positionCount; }
     int currentNumber() const { return m_currentNumber; }
@@ -40,7 +42,6 @@ public:
     const QList<EditorRow>& rows() const { return m_rows; }
     /// Status panel 0: the editor's mode while a test is open.
     QString modeText() const;
-    static QString typeName(int type);
 
     /// The question field's text changed (by the user or a paste).
     void setQuestionText(const QString& text);
@@ -86,7 +87,7 @@ public:
     // --- the test's life ---
     /// Titles are checked, stored and logged in their composed form (TextOrder::normalized).
     enum class TitleResult { Empty, Duplicate, Unchanged, Done };
-    TitleResult createTest(const QString& title, int type);
+    TitleResult createTest(const QString& title, TestType type);
     TitleResult renameTest(const QString& title);
     TestProperties properties() const;
     void applyProperties(const TestProperties& properties);
@@ -142,7 +143,7 @@ private:
 
     int m_testId = 0;
     QString m_title;
-    int m_testType = 0;
+    std::optional<TestType> m_testType;
     bool m_multiAnswer = false;
     int m_positionCount = 0;
     int m_currentNumber = 0;

@@ -27,9 +27,9 @@ EditTitleForm::EditTitleForm(QWidget* parent) : QDialog(parent)
         button->setObjectName(QLatin1String(name));
         return button;
     };
-    m_attestation = radio("AttestationRadio", QStringLiteral("Аттестация"));
-    m_scored = radio("ScoredRadio", QStringLiteral("Начисление баллов"));
-    m_survey = radio("SurveyRadio", QStringLiteral("Опрос"));
+    m_attestation = radio("AttestationRadio", testTypeName(TestType::Attestation));
+    m_scored = radio("ScoredRadio", testTypeName(TestType::Scored));
+    m_survey = radio("SurveyRadio", testTypeName(TestType::Survey));
     auto* typeLayout = new QVBoxLayout(types);
     typeLayout->addWidget(m_attestation);
     typeLayout->addWidget(m_scored);
@@ -65,10 +65,10 @@ void EditTitleForm::prepareCreate()
     setWindowTitle(QStringLiteral("Создание теста"));
     m_ok->setText(QStringLiteral("Создать"));
     m_titleEdit->clear();
-    setTypes(1, true);
+    setTypes(TestType::Attestation, true);
 }
 
-void EditTitleForm::prepareRename(const QString& title, int type)
+void EditTitleForm::prepareRename(const QString& title, std::optional<TestType> type)
 {
     m_mode = Mode::Rename;
     setWindowTitle(QStringLiteral("Переименование теста"));
@@ -88,13 +88,13 @@ QString EditTitleForm::title() const
     return m_titleEdit->text();
 }
 
-int EditTitleForm::testType() const
+TestType EditTitleForm::testType() const
 {
     if (m_survey->isChecked())
-        return 3;
+        return TestType::Survey;
     if (m_scored->isChecked())
-        return 2;
-    return 1;
+        return TestType::Scored;
+    return TestType::Attestation;
 }
 
 void EditTitleForm::showEvent(QShowEvent* event)
@@ -111,9 +111,11 @@ void EditTitleForm::okClicked()
     accept();
 }
 
-void EditTitleForm::setTypes(int type, bool enabled)
+void EditTitleForm::setTypes(std::optional<TestType> type, bool enabled)
 {
-    QRadioButton* chosen = type == 3 ? m_survey : type == 2 ? m_scored : m_attestation;
+    QRadioButton* chosen = type == TestType::Survey   ? m_survey
+                           : type == TestType::Scored ? m_scored
+                                                      : m_attestation;
     chosen->setChecked(true);
     for (QRadioButton* button : {m_attestation, m_scored, m_survey})
         button->setEnabled(enabled);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/codes.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -15,27 +17,27 @@ class EditTitleForm : public QDialog
 public:
     enum class Mode { Create, Rename };
     /// Judges the typed title and type; true lets the dialog close. It shows its own messages.
-    using Acceptor = std::function<bool(const QString& title, int type)>;
+    using Acceptor = std::function<bool(const QString& title, TestType type)>;
 
     explicit EditTitleForm(QWidget* parent = nullptr);
 
     /// Empty title, every type available, "Аттестация" chosen.
     void prepareCreate();
-    /// The given title; the type (1, 2 or 3) is shown but cannot be changed.
-    void prepareRename(const QString& title, int type);
+    /// The given title; the type is shown but cannot be changed (a type the program does not know
+    /// shows as an attestation).
+    void prepareRename(const QString& title, std::optional<TestType> type);
     void setAcceptor(Acceptor acceptor);
 
     Mode mode() const { return m_mode; }
     QString title() const;
-    /// 1 attestation, 2 scored, 3 survey.
-    int testType() const;
+    TestType testType() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void okClicked();
-    void setTypes(int type, bool enabled);
+    void setTypes(std::optional<TestType> type, bool enabled);
 
     QLineEdit* m_titleEdit;
     QRadioButton* m_attestation;

@@ -1,4 +1,5 @@
 #include "foundation/testdescription.h"
+#include "foundation/codes.h"
 #include "platform/database/database.h"
 
 TestDescription describeTest(const QString& title)
@@ -10,12 +11,9 @@ TestDescription describeTest(const QString& title)
         return d;
     d.found = true;
     d.testId = q.integer(QStringLiteral("ID"));
-    switch (q.integer(QStringLiteral("TestType"))) {
-    case 1: d.html += QStringLiteral("<b>Вид теста:</b> Аттестация<br>"); break;
-    case 2: d.html += QStringLiteral("<b>Вид теста:</b> Начисление баллов<br>"); break;
-    case 3: d.html += QStringLiteral("<b>Вид теста:</b> Опрос<br>"); break;
-    default: break;
-    }
+    const QString typeName = testTypeName(testTypeFromStored(q.integer(QStringLiteral("TestType"))));
+    if (!typeName.isEmpty())
+        d.html += QStringLiteral("<b>Вид теста:</b> ") + typeName + QStringLiteral("<br>");
     d.html += QStringLiteral("<br>");
     const QString description = q.text(QStringLiteral("Description"));
     if (!description.isEmpty())

@@ -86,7 +86,7 @@ void Session::readTest()
 {
     const Query test = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE ID=:ID"),
                                                  {{QStringLiteral("ID"), m_testId}});
-    m_testType = test.integer(QStringLiteral("TestType"));
+    m_testType = testTypeFromStored(test.integer(QStringLiteral("TestType")));
     const int held = qMax(0, test.integer(QStringLiteral("QuestionsCount")));
     const int need = test.integer(QStringLiteral("NeedQuestions"));
     // A session asks at most what the test holds; anything else would strand the user.
@@ -179,9 +179,9 @@ bool Session::showQuestion()
         row.text = answers.text(QStringLiteral("Answer"));
         row.id = answers.integer(QStringLiteral("ID"));
         row.num = answers.integer(QStringLiteral("Num"));
-        if (m_testType == 1)
+        if (m_testType == TestType::Attestation)
             row.key = answers.boolean(QStringLiteral("Plus")) ? QStringLiteral("1") : QStringLiteral("0");
-        else if (m_testType == 2)
+        else if (m_testType == TestType::Scored)
             row.key = QString::number(answers.integer(QStringLiteral("Score")));
     }
     if (m_rows.isEmpty())
@@ -232,8 +232,8 @@ bool Session::answer()
     // Whole seconds on a clock that never goes back; a time of day cannot hold more than a day.
     const qint64 seconds = std::clamp<qint64>((clickedAt - m_shownAt) / 1000, 0, 24 * 3600 - 1);
     const QTime answerTime = QTime(0, 0).addSecs(int(seconds));
-    const bool right = m_testType == 1 && allRightChecked && !wrongChecked;
-    if (m_testType != 2)
+    const bool right = m_testType == TestType::Attestation && allRightChecked && !wrongChecked;
+    if (m_testType != TestType::Scored)
         points = 0;
 
     if (!record(texts.join(QString()), numbers.join(QLatin1Char(';')), right, points, answerTime))
@@ -264,29 +264,25 @@ bool Session::record(const QString& chosenTexts, const QString& chosenNumbers, b
                               {QStringLiteral("AnswerTime"), time}};
     QString protocolSql, statisticSql;
     Params protocolParams = common, statisticParams = statistic;
-    switch (m_testType) {
-    case 1:
+    if (m_testType == TestType::Attestation) {
         protocolSql = QStringLiteral("INSERT INTO Protocol (Attestation_ID, Num, Question, Answer, Plus, AnswerTime) "
                                      "VALUES (:Attestation_ID, :Num, :Question, :Answer, :Plus, :AnswerTime)");
         statisticSql = QStringLiteral("INSERT INTO Statistic (Test_ID, Question_Num, Answer_Num, Plus, AnswerTime) "
                                       "VALUES (:Test_ID, :Question_Num, :Answer_Num, :Plus, :AnswerTime)");
         protocolParams.append({QStringLiteral("Plus"), right});
         statisticParams.append({QStringLiteral("Plus"), right});
-        break;
-    case 2:
+    } else if (m_testType == TestType::Scored) {
         protocolSql = QStringLiteral("INSERT INTO Protocol (Attestation_ID, Num, Question, Answer, Score, AnswerTime) "
                                      "VALUES (:Attestation_ID, :Num, :Question, :Answer, :Score, :AnswerTime)");
         statisticSql = QStringLiteral("INSERT INTO Statistic (Test_ID, Question_Num, Answer_Num, Score, AnswerTime) "
                                       "VALUES (:Test_ID, :Question_Num, :Answer_Num, :Score, :AnswerTime)");
         protocolParams.append({QStringLiteral("Score"), points});
         statisticParams.append({QStringLiteral("Score"), points});
-        break;
-    default:
+    } else {
         protocolSql = QStringLiteral("INSERT INTO Protocol (Attestation_ID, Num, Question, Answer, AnswerTime) "
                                      "VALUES (:Attestation_ID, :Num, :Question, :Answer, :AnswerTime)");
         statisticSql = QStringLiteral("INSERT INTO Statistic (Test_ID, Question_Num, Answer_Num, AnswerTime) "
                                       "VALUES (:Test_ID, :Question_Num, :Answer_Num, :AnswerTime)");
-        break;
     }
 
     // Both rows or neither: a failed answer leaves no half record and can simply be given again.
@@ -414,8 +410,8 @@ void Session::end(EndReason reason, const QTime& endTime, const QString& caption
                                   "RightAnswers=:RightAnswers, Score=:Score WHERE ID=:ID"),
                    {{QStringLiteral("EndTime"), endTime},
                     {QStringLiteral("AnsweredQuestions"), m_answered},
-                    {QStringLiteral("RightAnswers"), m_testType == 1 ? m_right : 0},
-                    {QStringLiteral("Score"), m_testType == 2 ? m_score : 0},
+                    {QStringLiteral("RightAnswers"), m_testType == TestType::Attestation ? m_right : 0},
+                    {QStringLiteral("Score"), m_testType == TestType::Scored ? m_score : 0},
                     {QStringLiteral("ID"), m_sessionId}});
         saveToLog(QStringLiteral("Завершение аттестации по тесту ") + m_title);
         transaction.commit();
@@ -433,12 +429,7 @@ void Session::end(EndReason reason, const QTime& endTime, const QString& caption
 
 QString Session::typeName() const
 {
-    switch (m_testType) {
-    case 1: return QStringLiteral("Аттестация");
-    case 2: return QStringLiteral("Начисление баллов");
-    case 3: return QStringLiteral("Опрос");
-    default: return {};
-    }
+    return testTypeName(m_testType);
 }
 
 QString Session::positionLabel() const

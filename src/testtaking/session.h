@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/codes.h"
 #include "platform/system/messages.h"
 
 #include <QList>
@@ -8,8 +9,8 @@
 #include <QString>
 #include <QTime>
 
-/// One answer option as shown: its text, stored ID, key (type 1: "1" right / "0" wrong;
-/// type 2: the points; type 3: empty), its Num in the question, and whether it is checked.
+/// One answer option as shown: its text, stored ID, key (attestation: "1" right / "0" wrong;
+/// scored: the points; survey: empty), its Num in the question, and whether it is checked.
 struct AnswerRow
 {
     QString text;
@@ -67,7 +68,7 @@ public:
     int testId() const { return m_testId; }
     QString title() const { return m_title; }
     int sessionId() const { return m_sessionId; }
-    int testType() const { return m_testType; }
+    std::optional<TestType> testType() const { return m_testType; }
     bool multiAnswer() const { return m_multiAnswer; }
     int questionCount() const { return m_questionCount; }
     int answeredCount() const { return m_answered; }
@@ -128,7 +129,7 @@ private:
     QString m_title;
     int m_userId = 0;
     int m_sessionId = 0;
-    int m_testType = 0;
+    std::optional<TestType> m_testType;
     int m_questionCount = 0; // M
     qint64 m_timeLimitMs = 0;
     qint64 m_remainingMs = 0;

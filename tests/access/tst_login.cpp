@@ -207,13 +207,13 @@ void TestLogin::windowEmptiesItsFieldsForTheNextUser()
     edit(form, "PasswordEdit")->setText(QStringLiteral("Пароль"));
     QTest::keyClick(edit(form, "PasswordEdit"), Qt::Key_Return);
     QVERIFY(!form.isVisible());
-    QCOMPARE(currentUser().status, QStringLiteral("U"));
+    QCOMPARE(currentUser().status, AccountStatus::User);
 
     form.show(); // the user left the profile
     QCOMPARE(edit(form, "LoginEdit")->text(), QString());
     QCOMPARE(edit(form, "PasswordEdit")->text(), QString());
     QCOMPARE(currentUser().username, QString());
-    QCOMPARE(currentUser().status, QString());
+    QVERIFY(!currentUser().status);
     QVERIFY(currentUser().id > 0); // kept until the next login
     QCOMPARE(form.focusWidget(), static_cast<QWidget*>(edit(form, "LoginEdit")));
 }
@@ -268,7 +268,7 @@ void TestLogin::firstRunPrefillsTheFields()
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("LoginBtn")), Qt::LeftButton);
     QCOMPARE(editor.size(), 1);
     QVERIFY(!form.isVisible());
-    QCOMPARE(currentUser().status, QStringLiteral("A"));
+    QCOMPARE(currentUser().status, AccountStatus::Administrator);
 
     // Leaving the profile: the next person finds both fields empty, and no one logged in.
     form.show();
@@ -276,7 +276,7 @@ void TestLogin::firstRunPrefillsTheFields()
     QCOMPARE(edit(form, "PasswordEdit")->text(), QString());
     QVERIFY(!form.isPrefilled());
     QCOMPARE(currentUser().username, QString());
-    QCOMPARE(currentUser().status, QString());
+    QVERIFY(!currentUser().status);
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("LoginBtn")), Qt::LeftButton);
     QCOMPARE(editor.size(), 1);
     QCOMPARE(messages.texts().last(),

@@ -45,7 +45,7 @@ void TestPasswordChange::init()
     m_db->addUser(QStringLiteral("Сидоров"), QStringLiteral("Сидоров"), QStringLiteral("Старый1"));
     m_db->addUser(QStringLiteral("Другой"), QStringLiteral("other"), QStringLiteral("Старый1"));
     // Logged in with the login typed in other letter case.
-    setCurrentUser({2, QStringLiteral("Сидоров"), QStringLiteral("сидоров"), QStringLiteral("U")});
+    setCurrentUser({2, QStringLiteral("Сидоров"), QStringLiteral("сидоров"), AccountStatus::User});
 }
 
 void TestPasswordChange::change_data()

@@ -84,7 +84,7 @@ QStringList events()
 }
 
 UserAccount account(const QString& username, const QString& login, const QString& password,
-                    const QString& status = QStringLiteral("U"), int id = 0)
+                    AccountStatus status = AccountStatus::User, int id = 0)
 {
     UserAccount a;
     a.id = id;
@@ -115,7 +115,7 @@ private Q_SLOTS:
                                  QStringLiteral("1"));
         m_db->addUser(QStringLiteral("Sidorov Sidor"), QStringLiteral("sidorov"), QStringLiteral("2"),
                       QStringLiteral("S"));
-        setCurrentUser({1, mainAdministrator, adminLogin, QStringLiteral("A")});
+        setCurrentUser({1, mainAdministrator, adminLogin, AccountStatus::Administrator});
     }
 
     void cleanup()
@@ -175,15 +175,17 @@ private Q_SLOTS:
 
     void createWritesAccount_data()
     {
-        QTest::addColumn<QString>("status");
-        QTest::addRow("ordinary") << QStringLiteral("U");
-        QTest::addRow("advanced") << QStringLiteral("S");
-        QTest::addRow("administrator") << QStringLiteral("A");
+        QTest::addColumn<AccountStatus>("status");
+        QTest::addColumn<QString>("stored");
+        QTest::addRow("ordinary") << AccountStatus::User << QStringLiteral("U");
+        QTest::addRow("advanced") << AccountStatus::Advanced << QStringLiteral("S");
+        QTest::addRow("administrator") << AccountStatus::Administrator << QStringLiteral("A");
     }
 
     void createWritesAccount()
     {
-        QFETCH(QString, status);
+        QFETCH(AccountStatus, status);
+        QFETCH(QString, stored);
         const int last = lastUserId();
 
         QVERIFY(Users::create(account(QStringLiteral("Новиков Никита"), QStringLiteral("новиков"),
@@ -191,7 +193,7 @@ private Q_SLOTS:
                               Users::usernames()));
 
         QVERIFY(m_messages->shown.isEmpty());
-        QCOMPARE(accounts(last), QStringList{QStringLiteral("Новиков Никита|новиков|Пароль 1|") + status});
+        QCOMPARE(accounts(last), QStringList{QStringLiteral("Новиков Никита|новиков|Пароль 1|") + stored});
         QCOMPARE(events(), QStringList{QStringLiteral("Создание пользователя Новиков Никита")});
     }
 
@@ -240,7 +242,7 @@ private Q_SLOTS:
     void editStoresTheComposedForm()
     {
         const UserAccount changed = account(QStringLiteral("Петров Пе\u0308тр"), QStringLiteral("пе\u0308тр"),
-                                            QStringLiteral("Е\u0308ж"), QStringLiteral("U"), m_petrov);
+                                            QStringLiteral("Е\u0308ж"), AccountStatus::User, m_petrov);
         QVERIFY(Users::update(changed));
         QCOMPARE(accounts(1).first(), QStringLiteral("Петров Пётр|пётр|Ёж|U"));
         QCOMPARE(events(), QStringList{QStringLiteral("Редактирование пользователя Петров Пётр")});
@@ -279,7 +281,7 @@ private Q_SLOTS:
         const std::optional<UserAccount> found = Users::find(QStringLiteral("петров пётр петрович"));
         QVERIFY(found);
         QCOMPARE(found->id, m_petrov);
-        UserAccount changed = account(username, login, password, QStringLiteral("S"), found->id);
+        UserAccount changed = account(username, login, password, AccountStatus::Advanced, found->id);
 
         QCOMPARE(Users::update(changed), refusal.isEmpty());
 
@@ -389,7 +391,7 @@ private Q_SLOTS:
         } else {
             std::optional<UserAccount> edited = Users::find(target);
             QVERIFY(edited);
-            edited->status = newStatus;
+            edited->status = *accountStatusFromStored(newStatus);
             done = Users::update(*edited);
         }
 
@@ -409,7 +411,7 @@ private Q_SLOTS:
             QCOMPARE(events(), QStringList{QStringLiteral("Удаление пользователя ") + target});
         } else {
             QVERIFY(m_messages->shown.isEmpty());
-            QCOMPARE(Users::find(target)->status, newStatus);
+            QCOMPARE(Users::find(target)->status, accountStatusFromStored(newStatus));
             QCOMPARE(events(), QStringList{QStringLiteral("Редактирование пользователя ") + target});
         }
     }
@@ -676,7 +678,7 @@ private Q_SLOTS:
         QCOMPARE(m_messages->texts(), QStringList{loginTaken});
         QCOMPARE(listed().indexOf(QStringLiteral("Новиков Никита")), 4);
         QCOMPARE(status->text(), QStringLiteral("Всего пользователей: 7"));
-        QCOMPARE(Users::find(QStringLiteral("Новиков Никита"))->status, QStringLiteral("S"));
+        QCOMPARE(Users::find(QStringLiteral("Новиков Никита"))->status, AccountStatus::Advanced);
 
         // Edit by double-click: the fields come filled, the name changes in the list.
         seen.clear();

@@ -247,7 +247,7 @@ void TestWindows::lostDatabaseFileReturnsToLogin()
     const QString away = db.folder() + QStringLiteral("/away.mdb");
     QVERIFY(QFile::rename(db.path(), away));
 
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, windows.adminForm()->editor()->createTest(QStringLiteral("Новый"), 1));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, windows.adminForm()->editor()->createTest(QStringLiteral("Новый"), TestType::Attestation));
     QTRY_VERIFY(windows.loginForm()->isVisible());
     QTest::qWait(20); // the login window's own checks after showing
     QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
@@ -387,7 +387,7 @@ void TestWindows::editorMenusOpenTheirWindows()
     Windows windows;
     startAsAdministrator(windows);
     QVERIFY(windows.adminForm()->isVisible());
-    windows.adminForm()->editor()->createTest(QStringLiteral("Баллы"), 2);
+    windows.adminForm()->editor()->createTest(QStringLiteral("Баллы"), TestType::Scored);
 
     QString opened;
     QTimer::singleShot(0, this, [&] {
@@ -489,7 +489,7 @@ void TestWindows::endingUnderTheUser()
     logIn(windows.loginForm(), login, QStringLiteral("1"));
     if (login == QLatin1String("admin")) {
         Editor* editor = windows.adminForm()->editor();
-        editor->createTest(QStringLiteral("Опрос"), 3);
+        editor->createTest(QStringLiteral("Опрос"), TestType::Survey);
         editor->setQuestionText(QStringLiteral("Как дела?"));
         editor->endEdit(0, QStringLiteral("Хорошо"));
         editor->endEdit(editor->addAnswer(), QStringLiteral("Плохо"));

@@ -328,27 +328,30 @@ private Q_SLOTS:
     void keysMenu_data()
     {
         QTest::addColumn<bool>("open");
-        QTest::addColumn<int>("type");
+        using Type = std::optional<TestType>;
+        QTest::addColumn<Type>("type");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<bool>("scalesEnabled");
-        QTest::newRow("no test") << false << 0 << false << false;
-        QTest::newRow("attestation") << true << 1 << false << false;
-        QTest::newRow("scored") << true << 2 << true << true;
-        QTest::newRow("survey") << true << 3 << false << false;
-        QTest::newRow("scored, none open") << false << 2 << true << false;
+        QTest::newRow("no test") << false << Type() << false << false;
+        QTest::newRow("attestation") << true << Type(TestType::Attestation) << false << false;
+        QTest::newRow("scored") << true << Type(TestType::Scored) << true << true;
+        QTest::newRow("survey") << true << Type(TestType::Survey) << false << false;
+        QTest::newRow("scored, none open") << false << Type(TestType::Scored) << true << false;
     }
 
     void keysMenu()
     {
         QFETCH(bool, open);
-        QFETCH(int, type);
+        QFETCH(std::optional<TestType>, type);
         QFETCH(bool, visible);
         QFETCH(bool, scalesEnabled);
         QAction* keys = item(*m_form, QStringLiteral("Ключи"));
         QVERIFY(!keys->isVisible());
         m_form->setTestOpen(open);
-        m_form->setOpenTestType(type == 2 ? 0 : 2);
-        QCOMPARE(keys->isVisible(), type != 2);
+        // From the other visibility first, so that the call under test has to change it.
+        const bool scored = type == TestType::Scored;
+        m_form->setOpenTestType(scored ? std::nullopt : std::optional(TestType::Scored));
+        QCOMPARE(keys->isVisible(), !scored);
         m_form->setOpenTestType(type);
         QCOMPARE(keys->isVisible(), visible);
 

@@ -74,27 +74,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("rename");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<int>("type");
+        QTest::addColumn<TestType>("type");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("okCaption");
 
-        QTest::addRow("create") << false << QString() << 1 << QStringLiteral("Создание теста")
+        QTest::addRow("create") << false << QString() << TestType::Attestation << QStringLiteral("Создание теста")
                                 << QStringLiteral("Создать");
         const QString renaming = QStringLiteral("Переименование теста");
         const QString renameOk = QStringLiteral("Переименовать");
         QTest::addRow("rename attestation")
-            << true << QStringLiteral("Охрана труда") << 1 << renaming << renameOk;
+            << true << QStringLiteral("Охрана труда") << TestType::Attestation << renaming << renameOk;
         QTest::addRow("rename scored")
-            << true << QStringLiteral("Профпригодность") << 2 << renaming << renameOk;
+            << true << QStringLiteral("Профпригодность") << TestType::Scored << renaming << renameOk;
         QTest::addRow("rename survey")
-            << true << QStringLiteral("Анкета «Климат»") << 3 << renaming << renameOk;
+            << true << QStringLiteral("Анкета «Климат»") << TestType::Survey << renaming << renameOk;
     }
 
     void editTitlePrepared()
     {
         QFETCH(bool, rename);
         QFETCH(QString, title);
-        QFETCH(int, type);
+        QFETCH(TestType, type);
         QFETCH(QString, caption);
         QFETCH(QString, okCaption);
 
@@ -104,7 +104,7 @@ private Q_SLOTS:
                                              child<QRadioButton>(form, "ScoredRadio"),
                                              child<QRadioButton>(form, "SurveyRadio")};
         // The dialog is reused: leave it in the other mode, with the user's traces, before preparing.
-        rename ? form.prepareCreate() : form.prepareRename(QStringLiteral("Прежний"), 3);
+        rename ? form.prepareCreate() : form.prepareRename(QStringLiteral("Прежний"), TestType::Survey);
         form.show();
         typeText(edit, QStringLiteral("Набранное"));
         if (rename)
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(form.testType(), type);
         for (int i = 0; i < radios.size(); ++i) {
             QCOMPARE(radios[i]->isEnabled(), !rename);
-            QCOMPARE(radios[i]->isChecked(), i + 1 == type);
+            QCOMPARE(radios[i]->isChecked(), i + 1 == toStored(type));
         }
         QCOMPARE(form.focusWidget(), edit);
         QVERIFY(form.isModal());
@@ -131,9 +131,9 @@ private Q_SLOTS:
     void editTitleAcceptor()
     {
         EditTitleForm form;
-        QList<QPair<QString, int>> calls;
+        QList<QPair<QString, TestType>> calls;
         bool answer = false;
-        form.setAcceptor([&](const QString& title, int type) {
+        form.setAcceptor([&](const QString& title, TestType type) {
             calls.append({title, type});
             return answer;
         });
@@ -144,7 +144,7 @@ private Q_SLOTS:
         typeText(child<QLineEdit>(form, "TitleEdit"), QStringLiteral("Новый тест"));
         child<QRadioButton>(form, "ScoredRadio")->click();
         QTest::mouseClick(ok, Qt::LeftButton);
-        QCOMPARE(calls, (QList<QPair<QString, int>>{{QStringLiteral("Новый тест"), 2}}));
+        QCOMPARE(calls, (QList<QPair<QString, TestType>>{{QStringLiteral("Новый тест"), TestType::Scored}}));
         QVERIFY(form.isVisible());
         QCOMPARE(form.title(), QStringLiteral("Новый тест"));
 

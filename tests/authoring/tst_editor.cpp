@@ -74,7 +74,7 @@ void TestEditor::init()
     m_messages = std::make_unique<FakeMessages>();
     m_clock = std::make_unique<FakeClock>();
     m_editor = std::make_unique<Editor>();
-    setCurrentUser({1, QStringLiteral("Главный администратор"), QStringLiteral("Admin"), QStringLiteral("A")});
+    setCurrentUser({1, QStringLiteral("Главный администратор"), QStringLiteral("Admin"), AccountStatus::Administrator});
 }
 
 void TestEditor::cleanup()
@@ -106,7 +106,7 @@ void TestEditor::typeQuestion(const QString& question, const QStringList& answer
 
 void TestEditor::rowRules()
 {
-    m_editor->createTest(QStringLiteral("Баллы"), 2);
+    m_editor->createTest(QStringLiteral("Баллы"), TestType::Scored);
     QCOMPARE(m_editor->rows().size(), 1);
     QCOMPARE(m_editor->rows()[0].score, 0);
     // Down on an empty last row and a keyboard insert before an empty row are refused.
@@ -140,7 +140,7 @@ void TestEditor::tickRules()
     QFETCH(bool, multi);
     QFETCH(QList<int>, clicks);
     QFETCH(QList<bool>, ticks);
-    m_editor->createTest(QStringLiteral("Галочки"), 1);
+    m_editor->createTest(QStringLiteral("Галочки"), TestType::Attestation);
     if (multi)
         m_editor->applyProperties({QString(), false, false, true, 0, 0});
     typeQuestion(QStringLiteral("?"), {QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в")});
@@ -291,10 +291,10 @@ void TestEditor::goTo()
 
 void TestEditor::saveChecks_data()
 {
-    QTest::addColumn<int>("type");
+    QTest::addColumn<TestType>("type");
     QTest::addColumn<bool>("multi");
     QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<QList<int>>("ticksOrScores"); // type 1: rows to tick; type 2: a score per row
+    QTest::addColumn<QList<int>>("ticksOrScores"); // attestation: rows to tick; scored: a score per row
     QTest::addColumn<QString>("message");         // empty: none
     QTest::addColumn<MessageButtons>("buttons");
     QTest::addColumn<bool>("answerYes");
@@ -312,27 +312,30 @@ void TestEditor::saveChecks_data()
     const QStringList two{QStringLiteral("а"), QStringLiteral("б")};
     const auto ok = MessageButtons::Ok;
     const auto yesNo = MessageButtons::YesNo;
-    QTest::addRow("single filled row") << 3 << false << QStringList{QStringLiteral("а")} << QList<int>{}
+    const auto attestation = TestType::Attestation;
+    const auto scored = TestType::Scored;
+    const auto survey = TestType::Survey;
+    QTest::addRow("single filled row") << survey << false << QStringList{QStringLiteral("а")} << QList<int>{}
                                        << "Вопрос не может содержать единственный вариант ответа\nс логической точки зрения."
                                        << ok << false << true << false;
-    QTest::addRow("single empty row") << 3 << false << QStringList{} << QList<int>{}
+    QTest::addRow("single empty row") << survey << false << QStringList{} << QList<int>{}
                                       << "Вопрос не содержит вариантов ответов." << ok << false << true << false;
-    QTest::addRow("attestation without a right answer, Yes") << 1 << false << two << QList<int>{} << none << yesNo << true
+    QTest::addRow("attestation without a right answer, Yes") << attestation << false << two << QList<int>{} << none << yesNo << true
                                                              << true << false;
-    QTest::addRow("attestation without a right answer, No") << 1 << false << two << QList<int>{} << none << yesNo << false
+    QTest::addRow("attestation without a right answer, No") << attestation << false << two << QList<int>{} << none << yesNo << false
                                                             << false << false;
-    QTest::addRow("two right where one is allowed, No") << 1 << false << two << QList<int>{0, 1} << several << yesNo
+    QTest::addRow("two right where one is allowed, No") << attestation << false << two << QList<int>{0, 1} << several << yesNo
                                                         << false << false << false;
-    QTest::addRow("two right where several are allowed") << 1 << true << two << QList<int>{0, 1} << "" << ok << false
+    QTest::addRow("two right where several are allowed") << attestation << true << two << QList<int>{0, 1} << "" << ok << false
                                                          << false << true;
-    QTest::addRow("scores all 0, Yes") << 2 << false << two << QList<int>{0, 0} << zero << yesNo << true << true << false;
-    QTest::addRow("a single point is enough") << 2 << false << two << QList<int>{0, 1} << "" << ok << false << false << true;
-    QTest::addRow("survey with two options") << 3 << false << two << QList<int>{} << "" << ok << false << false << true;
+    QTest::addRow("scores all 0, Yes") << scored << false << two << QList<int>{0, 0} << zero << yesNo << true << true << false;
+    QTest::addRow("a single point is enough") << scored << false << two << QList<int>{0, 1} << "" << ok << false << false << true;
+    QTest::addRow("survey with two options") << survey << false << two << QList<int>{} << "" << ok << false << false << true;
 }
 
 void TestEditor::saveChecks()
 {
-    QFETCH(int, type);
+    QFETCH(TestType, type);
     QFETCH(bool, multi);
     QFETCH(QStringList, answers);
     QFETCH(QList<int>, ticksOrScores);
@@ -347,7 +350,7 @@ void TestEditor::saveChecks()
     m_editor->applyProperties({QString(), false, false, true, 0, 0});
     typeQuestion(QStringLiteral("Текст вопроса"), answers);
     for (int i = 0; i < ticksOrScores.size(); ++i) {
-        if (type == 1)
+        if (type == TestType::Attestation)
             m_editor->clickTick(ticksOrScores[i]);
         else
             m_editor->setScore(i, ticksOrScores[i]);
@@ -374,8 +377,8 @@ void TestEditor::saveChecks()
         for (int i = 0; !a.eof(); a.next(), ++i) {
             QCOMPARE(a.integer(QStringLiteral("Num")), i + 1);
             QCOMPARE(a.text(QStringLiteral("Answer")), answers[i]);
-            QCOMPARE(a.integer(QStringLiteral("Score")), type == 2 ? ticksOrScores[i] : 0);
-            QCOMPARE(a.boolean(QStringLiteral("Plus")), type == 1 && ticksOrScores.contains(i));
+            QCOMPARE(a.integer(QStringLiteral("Score")), type == TestType::Scored ? ticksOrScores[i] : 0);
+            QCOMPARE(a.boolean(QStringLiteral("Plus")), type == TestType::Attestation && ticksOrScores.contains(i));
         }
     }
 }
@@ -384,7 +387,7 @@ void TestEditor::saveChecks()
 // it passes every check and left unsaved otherwise, nothing is asked, the exit is logged.
 void TestEditor::endWithoutUser()
 {
-    QFETCH(int, type);
+    QFETCH(TestType, type);
     QFETCH(bool, multi);
     QFETCH(QStringList, answers);
     QFETCH(QList<int>, ticksOrScores);
@@ -394,7 +397,7 @@ void TestEditor::endWithoutUser()
     m_editor->applyProperties({QString(), false, false, true, 0, 0});
     typeQuestion(QStringLiteral("Текст вопроса"), answers);
     for (int i = 0; i < ticksOrScores.size(); ++i) {
-        if (type == 1)
+        if (type == TestType::Attestation)
             m_editor->clickTick(ticksOrScores[i]);
         else
             m_editor->setScore(i, ticksOrScores[i]);
@@ -540,7 +543,7 @@ void TestEditor::numbersStayDenseAfterAQuestionLeftUnsaved()
 {
     // Q1 valid; Q2 without a right option left with "Нет"; Q3 valid: stored as 1 and 2.
     QFETCH(QString, command);
-    m_editor->createTest(QStringLiteral("Нумерация"), 1);
+    m_editor->createTest(QStringLiteral("Нумерация"), TestType::Attestation);
     typeQuestion(QStringLiteral("Первый"), {QStringLiteral("а"), QStringLiteral("б")});
     m_editor->clickTick(0);
     m_editor->nextQuestion();
@@ -595,14 +598,14 @@ void TestEditor::createAndRename()
 {
     m_db->addTest(QStringLiteral("Скрытый"), 1);
     TestDatabase::setTest(1, {{QStringLiteral("Hide"), true}});
-    QCOMPARE(m_editor->createTest(QString(), 1), Editor::TitleResult::Empty);
-    QCOMPARE(m_editor->createTest(QStringLiteral("скрытый"), 2), Editor::TitleResult::Duplicate);
+    QCOMPARE(m_editor->createTest(QString(), TestType::Attestation), Editor::TitleResult::Empty);
+    QCOMPARE(m_editor->createTest(QStringLiteral("скрытый"), TestType::Scored), Editor::TitleResult::Duplicate);
     QCOMPARE(m_messages->last().caption, QStringLiteral("Ошибка"));
     QCOMPARE(m_messages->last().text, QStringLiteral("Тест с данным наименованием уже существует."));
     QCOMPARE(m_messages->last().icon, MessageIcon::Warning);
     QVERIFY(!m_editor->isTestOpen());
 
-    QCOMPARE(m_editor->createTest(QStringLiteral("Новый"), 3), Editor::TitleResult::Done);
+    QCOMPARE(m_editor->createTest(QStringLiteral("Новый"), TestType::Survey), Editor::TitleResult::Done);
     const Query t = Database::instance().open(QStringLiteral("SELECT * FROM Tests WHERE Title='Новый'"));
     QCOMPARE(t.integer(QStringLiteral("TestType")), 3);
     QCOMPARE(t.text(QStringLiteral("Creator")), QStringLiteral("Admin"));
@@ -638,13 +641,13 @@ void TestEditor::titlesComposedOtherwiseAreOne()
         return out;
     };
 
-    QCOMPARE(m_editor->createTest(decomposed, 1), Editor::TitleResult::Done);
+    QCOMPARE(m_editor->createTest(decomposed, TestType::Attestation), Editor::TitleResult::Done);
     QCOMPARE(m_editor->title(), composed);
-    QCOMPARE(m_editor->createTest(composed, 2), Editor::TitleResult::Duplicate);
+    QCOMPARE(m_editor->createTest(composed, TestType::Scored), Editor::TitleResult::Duplicate);
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Тест с данным наименованием уже существует.")});
     QCOMPARE(m_editor->renameTest(decomposed), Editor::TitleResult::Unchanged);
 
-    QCOMPARE(m_editor->createTest(QStringLiteral("Второй"), 1), Editor::TitleResult::Done);
+    QCOMPARE(m_editor->createTest(QStringLiteral("Второй"), TestType::Attestation), Editor::TitleResult::Done);
     QCOMPARE(m_editor->renameTest(decomposed), Editor::TitleResult::Duplicate);
     QCOMPARE(m_messages->shown.size(), 2);
     QCOMPARE(m_editor->renameTest(QStringLiteral("Второй и\u0306")), Editor::TitleResult::Done);
@@ -688,7 +691,7 @@ void TestEditor::openTest()
     TestDatabase::setTest(hidden, {{QStringLiteral("Hide"), true}});
     QCOMPARE(Editor::openableTitles(), (QStringList{QStringLiteral("Видимый"), QStringLiteral("Ёлочный")}));
     m_editor->openTest(QStringLiteral("Видимый"));
-    QCOMPARE(m_editor->testType(), 2);
+    QCOMPARE(m_editor->testType(), TestType::Scored);
     QCOMPARE(m_editor->positionCount(), 1); // an empty test still offers question 1
     QCOMPARE(m_editor->currentNumber(), 1);
     QCOMPARE(count(QStringLiteral("SELECT * FROM Log WHERE Event='Открытие теста Видимый'")), 1);
@@ -764,7 +767,7 @@ void TestEditor::closeTest()
     QVERIFY(m_editor->closeTest());
     QVERIFY(!m_editor->isTestOpen());
     QCOMPARE(m_editor->modeText(), QString());
-    QCOMPARE(m_editor->testType(), 0);
+    QVERIFY(!m_editor->testType());
     QCOMPARE(count(QStringLiteral("SELECT * FROM Questions WHERE Question='Изменён'")), 1);
     QCOMPARE(count(QStringLiteral("SELECT * FROM Answers WHERE Score=2")), 1);
 }

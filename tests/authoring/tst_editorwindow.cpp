@@ -85,7 +85,7 @@ void TestEditorWindow::init()
     m_db = std::make_unique<TestDatabase>();
     m_messages = std::make_unique<FakeMessages>();
     m_input = std::make_unique<FakeInputBox>();
-    setCurrentUser({1, QStringLiteral("Главный администратор"), QStringLiteral("admin"), QStringLiteral("A")});
+    setCurrentUser({1, QStringLiteral("Главный администратор"), QStringLiteral("admin"), AccountStatus::Administrator});
     m_form = std::make_unique<AdminForm>();
     m_form->setAdministrator(true);
     m_form->show();
@@ -177,22 +177,22 @@ void TestEditorWindow::createTypeAndReopen()
 
 void TestEditorWindow::gridPerType_data()
 {
-    QTest::addColumn<int>("type");
+    QTest::addColumn<TestType>("type");
     QTest::addColumn<QString>("header");
-    QTest::addRow("attestation") << 1 << "Правильно";
-    QTest::addRow("scored") << 2 << "   Балл   ";
-    QTest::addRow("survey") << 3 << "";
+    QTest::addRow("attestation") << TestType::Attestation << "Правильно";
+    QTest::addRow("scored") << TestType::Scored << "   Балл   ";
+    QTest::addRow("survey") << TestType::Survey << "";
 }
 
 void TestEditorWindow::gridPerType()
 {
-    QFETCH(int, type);
+    QFETCH(TestType, type);
     QFETCH(QString, header);
-    m_form->editor()->createTest(QStringLiteral("Вид %1").arg(type), type);
+    m_form->editor()->createTest(QStringLiteral("Вид %1").arg(toStored(type)), type);
     QCOMPARE(grid()->horizontalHeaderItem(0)->text(), header);
-    QCOMPARE(grid()->columnWidth(0) == 0, type == 3);
+    QCOMPARE(grid()->columnWidth(0) == 0, type == TestType::Survey);
     QVERIFY(grid()->isColumnHidden(2));
-    QCOMPARE(m_form->findChild<QMenu*>(QStringLiteral("KeysMenu"))->menuAction()->isVisible(), type == 2);
+    QCOMPARE(m_form->findChild<QMenu*>(QStringLiteral("KeysMenu"))->menuAction()->isVisible(), type == TestType::Scored);
     grid()->setFocus();
     grid()->setCurrentCell(0, 1);
     trigger("EditAnswerAction");
@@ -200,9 +200,9 @@ void TestEditorWindow::gridPerType()
     trigger("AddAnswerAction"); // a prepared new row, edited at once
     typeIntoEditor(QStringLiteral("второй"));
     QCOMPARE(grid()->rowCount(), 2);
-    if (type == 1)
+    if (type == TestType::Attestation)
         QCOMPARE(grid()->item(1, 0)->data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    if (type != 2)
+    if (type != TestType::Scored)
         return;
     QCOMPARE(grid()->item(1, 0)->text(), QStringLiteral("0"));
     QVERIFY(grid()->item(1, 0)->font().bold());
@@ -234,7 +234,7 @@ void TestEditorWindow::propertiesAppliedOrCancelled_data()
 void TestEditorWindow::propertiesAppliedOrCancelled()
 {
     QFETCH(bool, apply);
-    m_form->editor()->createTest(QStringLiteral("Свойства"), 1);
+    m_form->editor()->createTest(QStringLiteral("Свойства"), TestType::Attestation);
     m_form->editor()->applyProperties({QString(), false, false, true, 0, 0});
     whenModal(this, QStringLiteral("PropertiesForm"), [apply](QDialog* d) {
         auto* multi = d->findChild<QCheckBox*>(QStringLiteral("MultiAnswerCheck"));
@@ -253,7 +253,7 @@ void TestEditorWindow::propertiesAppliedOrCancelled()
 
 void TestEditorWindow::tabMovesToTheNextAnswer()
 {
-    m_form->editor()->createTest(QStringLiteral("Опрос"), 3);
+    m_form->editor()->createTest(QStringLiteral("Опрос"), TestType::Survey);
     typeQuestion(QStringLiteral("Как часто?"), {QStringLiteral("Редко"), QStringLiteral("Часто")}, 0);
     grid()->setFocus();
     grid()->setCurrentCell(0, 1);

@@ -142,11 +142,11 @@ void TestMaintenance::failedBackupSaysSo()
 
 void TestMaintenance::compactionAsksAboutAnInvalidQuestionFirst()
 {
-    setCurrentUser({1, QStringLiteral("Главный администратор"), QStringLiteral("admin"), QStringLiteral("A")});
+    setCurrentUser({1, QStringLiteral("Главный администратор"), QStringLiteral("admin"), AccountStatus::Administrator});
     AdminForm form;
     form.setAdministrator(true);
     form.show();
-    form.editor()->createTest(QStringLiteral("Баллы"), 2);
+    form.editor()->createTest(QStringLiteral("Баллы"), TestType::Scored);
     form.editor()->setQuestionText(QStringLiteral("Без баллов"));
     form.editor()->endEdit(0, QStringLiteral("а"));
     form.editor()->addAnswer();
@@ -275,7 +275,7 @@ void TestMaintenance::statusPanelShowsTheWholeText()
     QFETCH(bool, testOpen);
     AdminForm form;
     if (testOpen)
-        form.editor()->createTest(QStringLiteral("Начисление"), 2);
+        form.editor()->createTest(QStringLiteral("Начисление"), TestType::Scored);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.resize(form.minimumSize());

@@ -84,7 +84,7 @@ void TestSelectTask::init()
     m_db->addTask(m_other, m_safety);
     Database::instance().execute(QStringLiteral("UPDATE Tasks SET Done=True WHERE Test_ID=:T"),
                                  {{QStringLiteral("T"), m_service}});
-    setCurrentUser({m_user, QStringLiteral("Иванов Иван"), QStringLiteral("IVANOV"), QStringLiteral("U")});
+    setCurrentUser({m_user, QStringLiteral("Иванов Иван"), QStringLiteral("IVANOV"), AccountStatus::User});
     m_form = std::make_unique<SelectTaskForm>();
     m_test = std::make_unique<TestForm>();
     m_form->setTestForm(m_test.get());
@@ -180,7 +180,7 @@ void TestSelectTask::descriptionLinks()
 
 void TestSelectTask::windowWithoutTasks()
 {
-    setCurrentUser({m_other + 100, QStringLiteral("Новичок"), QStringLiteral("new"), QStringLiteral("U")});
+    setCurrentUser({m_other + 100, QStringLiteral("Новичок"), QStringLiteral("new"), AccountStatus::User});
     m_form->prepareForUser(QStringLiteral("Новичок"));
     m_form->show();
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Вескора - Новичок"));

@@ -93,7 +93,7 @@ void TestSession::init()
     m_clock = std::make_unique<FakeClock>();
     m_random = std::make_unique<SeededRandom>();
     m_user = m_db->addUser(QStringLiteral("Иванов Иван"), QStringLiteral("ivanov"), QStringLiteral("1"));
-    setCurrentUser({m_user, QStringLiteral("Иванов Иван"), QStringLiteral("Ivanov"), QStringLiteral("U")});
+    setCurrentUser({m_user, QStringLiteral("Иванов Иван"), QStringLiteral("Ivanov"), AccountStatus::User});
 }
 
 void TestSession::cleanup()

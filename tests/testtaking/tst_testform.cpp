@@ -82,7 +82,7 @@ void TestTestForm::init()
     m_db->addQuestion(m_testId, 2, QStringLiteral("Куда звонить при пожаре?"),
                       {{QStringLiteral("101"), true}, {QStringLiteral("104")}, {QStringLiteral("Никуда")}});
     m_db->addTask(user, m_testId);
-    setCurrentUser({user, QStringLiteral("Иванов Иван"), QStringLiteral("ivanov"), QStringLiteral("U")});
+    setCurrentUser({user, QStringLiteral("Иванов Иван"), QStringLiteral("ivanov"), AccountStatus::User});
     m_tasks = std::make_unique<SelectTaskForm>();
     m_test = std::make_unique<TestForm>();
     m_test->setWaitingPause(0);
