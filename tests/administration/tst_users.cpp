@@ -725,7 +725,7 @@ private Q_SLOTS:
         whenModal(this, QStringLiteral("UserImportForm"), [&](QDialog* d) {
             memoOnOpening = memo->toPlainText();
             memo->setPlainText(QStringLiteral("Иванов Иван Иванович\nИгнатьев Илья Ильич\nЖуков Иван"));
-            whenModal(this, QStringLiteral("ImportedAccountsForm"), [](QDialog* list) { list->accept(); });
+            whenModal(this, QStringLiteral("ImportedAccountsForm"), [](QDialog* accounts) { accounts->accept(); });
             child<QPushButton>(d, "ImportBtn")->click();
             if (d->isVisible())
                 d->reject();

@@ -288,9 +288,9 @@ void Database::connect(const QString& path, OpenMode mode)
     try {
         // WAL cannot work over a network share: its shared memory index needs one host.
         const bool network = isOnNetworkFileSystem(path);
-        Query mode = open(network ? QStringLiteral("PRAGMA journal_mode=DELETE")
+        Query journal = open(network ? QStringLiteral("PRAGMA journal_mode=DELETE")
                                   : QStringLiteral("PRAGMA journal_mode=WAL"));
-        m_journalMode = mode.text(QStringLiteral("journal_mode")).toLower();
+        m_journalMode = journal.text(QStringLiteral("journal_mode")).toLower();
         execute(QStringLiteral("PRAGMA synchronous=FULL"));
     } catch (const DatabaseError&) {
         // A file that is no database: keep no half-open connection.

@@ -48,9 +48,9 @@ QString DesktopFileDialogs::saveFileName(const QString& caption, const QString& 
     dialog.setDefaultSuffix(defaultSuffix);
     // A name typed without an extension takes the one of the file type chosen in the dialog.
     if (!defaultSuffix.isEmpty()) {
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& chosenFilter) {
             const QRegularExpressionMatch extension =
-                QRegularExpression(QStringLiteral("\\*\\.([^\\s;)*]+)")).match(filter);
+                QRegularExpression(QStringLiteral("\\*\\.([^\\s;)*]+)")).match(chosenFilter);
             if (extension.hasMatch())
                 dialog.setDefaultSuffix(extension.captured(1));
         });
