@@ -8,6 +8,7 @@
 #include "foundation/startup.h"
 #include "platform/database/database.h"
 #include "platform/system/paths.h"
+#include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/modal.h"
 #include "support/testdatabase.h"
@@ -96,9 +97,9 @@ private Q_SLOTS:
 private:
     static void logIn(LoginForm* form, const QString& login, const QString& password)
     {
-        form->findChild<QLineEdit*>(QStringLiteral("LoginEdit"))->setText(login);
-        form->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"))->setText(password);
-        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("LoginBtn")), Qt::LeftButton);
+        child<QLineEdit>(form, QStringLiteral("LoginEdit"))->setText(login);
+        child<QLineEdit>(form, QStringLiteral("PasswordEdit"))->setText(password);
+        QTest::mouseClick(child<QPushButton>(form, QStringLiteral("LoginBtn")), Qt::LeftButton);
     }
     /// The program started on the test database as it stands, with the main administrator
     /// ("admin", password "1") logged in.
@@ -164,9 +165,9 @@ void TestWindows::routing()
     QVERIFY(profile->isVisible());
     if (window == QLatin1String("SelectTaskForm")) {
         QCOMPARE(profile->windowTitle(), QStringLiteral("Вескора - Иванов Иван"));
-        QTest::mouseClick(profile->findChild<QWidget*>(QStringLiteral("LogoutLink")), Qt::LeftButton);
+        QTest::mouseClick(child<QWidget>(profile, QStringLiteral("LogoutLink")), Qt::LeftButton);
     } else {
-        auto* menu = windows.adminForm()->findChild<QMenu*>(QStringLiteral("AdministrationMenu"));
+        auto* menu = child<QMenu>(windows.adminForm(), QStringLiteral("AdministrationMenu"));
         QVERIFY(menu);
         QCOMPARE(menu->menuAction()->isVisible(), administration);
         profile->close();
@@ -174,11 +175,11 @@ void TestWindows::routing()
     // Leaving the profile brings the login window back, empty, for the next user.
     QVERIFY(!profile->isVisible());
     QVERIFY(loginForm->isVisible());
-    QCOMPARE(loginForm->findChild<QLineEdit*>(QStringLiteral("LoginEdit"))->text(), QString());
+    QCOMPARE(child<QLineEdit>(loginForm, QStringLiteral("LoginEdit"))->text(), QString());
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), 2);
 
     QSignalSpy quit(&windows, &Windows::quitRequested);
-    QTest::mouseClick(loginForm->findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(loginForm, QStringLiteral("CancelBtn")), Qt::LeftButton);
     QCOMPARE(quit.size(), 1);
 }
 
@@ -223,8 +224,8 @@ void TestWindows::switchingDatabasesClosesTheOpenTestFirst()
     admin->editor()->setQuestionText(QStringLiteral("Изменённый вопрос"));
 
     whenModal(this, QStringLiteral("DataBasePathForm"), [&](QDialog* d) {
-        d->findChild<QLineEdit*>(QStringLiteral("PathEdit"))->setText(second);
-        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ApplyBtn")), Qt::LeftButton);
+        child<QLineEdit>(d, QStringLiteral("PathEdit"))->setText(second);
+        QTest::mouseClick(child<QPushButton>(d, QStringLiteral("ApplyBtn")), Qt::LeftButton);
     });
     admin->action(QStringLiteral("DatabaseLocationAction"))->trigger();
 
@@ -253,7 +254,7 @@ void TestWindows::lostDatabaseFileReturnsToLogin()
     QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
     QVERIFY(!windows.adminForm()->isVisible());
     QCOMPARE(windows.loginForm()->notice(), Database::fileReplacedMessage(db.path()));
-    QVERIFY(windows.loginForm()->findChild<QWidget*>(QStringLiteral("NoticeLabel"))->isVisible());
+    QVERIFY(child<QWidget>(windows.loginForm(), QStringLiteral("NoticeLabel"))->isVisible());
 
     // Without the file nobody gets in; with it back in place the next login works again.
     logIn(windows.loginForm(), QStringLiteral("admin"), QStringLiteral("1"));
@@ -390,11 +391,9 @@ void TestWindows::editorMenusOpenTheirWindows()
     windows.adminForm()->editor()->createTest(QStringLiteral("Баллы"), 2);
 
     QString opened;
-    QTimer::singleShot(0, this, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = modal->objectName();
-            modal->close();
-        }
+    whenModal(windows.adminForm(), [&](QDialog* modal) {
+        opened = modal->objectName();
+        modal->close();
     });
     windows.adminForm()->action(action)->trigger();
     QCOMPARE(opened, window);
@@ -418,7 +417,7 @@ void TestWindows::editorKeyboardFocus()
     startAsAdministrator(windows);
     AdminForm* admin = windows.adminForm();
     QVERIFY(QTest::qWaitForWindowActive(admin));
-    auto* question = admin->findChild<QPlainTextEdit*>(QStringLiteral("QuestionEdit"));
+    auto* question = child<QPlainTextEdit>(admin, QStringLiteral("QuestionEdit"));
     QWidget* exitButton = admin->menuBar()->cornerWidget(Qt::TopRightCorner);
 
     // No test open: nothing holds the keyboard, Tab finds nothing, and Space logs no one out.
@@ -432,12 +431,12 @@ void TestWindows::editorKeyboardFocus()
     // A created or opened test: what is typed goes into its question.
     if (command == QLatin1String("CreateTestAction")) {
         whenModal(this, QStringLiteral("EditTitleForm"), [](QDialog* d) {
-            d->findChild<QLineEdit*>(QStringLiteral("TitleEdit"))->setText(QStringLiteral("Новый"));
-            QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("TitleEdit")), Qt::Key_Return);
+            child<QLineEdit>(d, QStringLiteral("TitleEdit"))->setText(QStringLiteral("Новый"));
+            QTest::keyClick(child<QLineEdit>(d, QStringLiteral("TitleEdit")), Qt::Key_Return);
         });
     } else {
         whenModal(this, QStringLiteral("OpenTestForm"), [](QDialog* d) {
-            QTest::keyClick(d->findChild<QListWidget*>(QStringLiteral("TitleList")), Qt::Key_Return);
+            QTest::keyClick(child<QListWidget>(d, QStringLiteral("TitleList")), Qt::Key_Return);
         });
     }
     admin->action(command)->trigger();

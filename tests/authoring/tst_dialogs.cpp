@@ -1,6 +1,7 @@
 #include "authoring/edittitleform.h"
 #include "authoring/opentestform.h"
 #include "authoring/propertiesform.h"
+#include "support/child.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -18,14 +19,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-template <typename T> T* child(QWidget& form, const char* name)
-{
-    T* widget = form.findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no %s in %s", name, qPrintable(form.objectName()));
-    return widget;
-}
 
 // Types any text, letter by letter, as the keyboard would (QTest::keyClicks knows Latin-1 only).
 void typeText(QWidget* widget, const QString& text)
