@@ -7,7 +7,6 @@
 #include "authoring/editor.h"
 #include "foundation/startup.h"
 #include "platform/database/database.h"
-#include "platform/system/paths.h"
 #include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/modal.h"
@@ -115,9 +114,7 @@ private:
 
 void TestWindows::missingDatabaseEndsBeforeAnyWindow()
 {
-    QTemporaryDir dir;
-    Paths::setExecutableFolder(dir.path());
-    Paths::setAppDataFolder(dir.filePath(QStringLiteral("data")));
+    TestDatabase folder(TestDatabase::Start::NoFile);
     FakeMessages messages;
     Windows windows;
     QVERIFY(!windows.create());
@@ -185,12 +182,10 @@ void TestWindows::routing()
 
 void TestWindows::fileThatIsNotOursEndsTheProgramUntouched()
 {
-    QTemporaryDir dir;
-    Paths::setExecutableFolder(dir.path());
-    Paths::setAppDataFolder(dir.filePath(QStringLiteral("data")));
+    TestDatabase folder(TestDatabase::Start::NoFile);
     const QByteArray letter(3000, 'q');
     {
-        QFile f(dir.filePath(QStringLiteral("Veskora.mdb")));
+        QFile f(folder.path());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(letter);
     }
@@ -202,7 +197,7 @@ void TestWindows::fileThatIsNotOursEndsTheProgramUntouched()
     QVERIFY(messages.last().text.endsWith(QStringLiteral("Программа будет закрыта.")));
     QVERIFY(!Database::instance().isConnected());
     QVERIFY(!anyWindowVisible());
-    QFile f(dir.filePath(QStringLiteral("Veskora.mdb")));
+    QFile f(folder.path());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), letter);
 }

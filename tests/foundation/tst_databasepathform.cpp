@@ -1,5 +1,4 @@
 // The database location window: what it shows and what "Применить" does.
-#include "foundation/databasecreation.h"
 #include "foundation/databasepathform.h"
 #include "foundation/settings.h"
 #include "platform/database/database.h"
@@ -44,8 +43,6 @@ private Q_SLOTS:
     void applyClosesTheOpenWorkFirst();
 
 private:
-    void writeConfig(const QString& value);
-
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<DataBasePathForm> m_form;
     QString m_second; // another real database
@@ -54,9 +51,8 @@ private:
 void TestDataBasePathForm::init()
 {
     m_db = std::make_unique<TestDatabase>();
-    QDir(m_db->folder()).mkdir(QStringLiteral("second"));
-    m_second = m_db->folder() + QStringLiteral("/second/Архив.mdb");
-    createDatabase(m_second, false);
+    m_second = m_db->addDatabaseFile(QStringLiteral("second/Архив.mdb"));
+    Database::instance().connect(m_second);
     Database::instance().execute(QStringLiteral("UPDATE Users SET Login='второй' WHERE ID=1"));
     Database::instance().connect(m_db->path());
     m_form = std::make_unique<DataBasePathForm>();
@@ -66,13 +62,6 @@ void TestDataBasePathForm::cleanup()
 {
     m_form.reset();
     m_db.reset();
-}
-
-void TestDataBasePathForm::writeConfig(const QString& value)
-{
-    QFile ini(Settings::configFilePath());
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[Common]\nDataBasePath=%1\n").arg(value).toUtf8());
 }
 
 void TestDataBasePathForm::initialPath_data()
@@ -90,7 +79,7 @@ void TestDataBasePathForm::initialPath()
     QFETCH(QString, config);
     QFETCH(QString, shown);
     if (config != QLatin1String("<absent>"))
-        writeConfig(config.replace(QStringLiteral("{dir}"), m_db->folder()));
+        TestDatabase::writeConfig(config.replace(QStringLiteral("{dir}"), m_db->folder()));
     m_form->show();
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Расположение базы данных"));
     QCOMPARE(child<QLineEdit>(m_form, "PathEdit")->text(),
@@ -147,7 +136,7 @@ void TestDataBasePathForm::applyRefusals()
     QFETCH(QString, kind);
     QFETCH(QString, message);
     FakeMessages messages;
-    writeConfig(m_db->path());
+    TestDatabase::writeConfig(m_db->path());
     m_form->show();
 
     QString target = m_second;
@@ -212,11 +201,8 @@ void TestDataBasePathForm::applyKeepsTheRestOfConfigIni()
     QFETCH(QByteArray, after);
     FakeMessages messages;
     QFile::remove(Settings::configFilePath());
-    if (!before.isEmpty()) {
-        QFile ini(Settings::configFilePath());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(before);
-    }
+    if (!before.isEmpty())
+        TestDatabase::writeConfigText(before);
     m_form->show();
     child<QLineEdit>(m_form, "PathEdit")->setText(m_second);
     QTest::mouseClick(child<QPushButton>(m_form, "ApplyBtn"), Qt::LeftButton);
@@ -230,7 +216,7 @@ void TestDataBasePathForm::applyKeepsTheRestOfConfigIni()
 void TestDataBasePathForm::applyClosesTheOpenWorkFirst()
 {
     FakeMessages messages;
-    writeConfig(m_db->path());
+    TestDatabase::writeConfig(m_db->path());
     bool stay = true;
     QString connectedDuringClose;
     m_form->setBeforeSwitch([&] {
