@@ -1,9 +1,9 @@
 #include "access/changepassform.h"
 #include "access/currentuser.h"
 #include "access/passwordchange.h"
+#include "foundation/dialogbuttons.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,15 +39,12 @@ ChangePassForm::ChangePassForm(QWidget* parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &ChangePassForm::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto* buttons = confirmCancelRow(this, ok, cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addSpacing(6);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

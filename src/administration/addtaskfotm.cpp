@@ -1,8 +1,8 @@
 #include "administration/addtaskfotm.h"
 #include "administration/tasks.h"
+#include "foundation/dialogbuttons.h"
 #include "foundation/listselection.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -34,15 +34,12 @@ AddTaskFotm::AddTaskFotm(QWidget* parent) : QDialog(parent)
     connect(add, &QPushButton::clicked, this, &AddTaskFotm::addTasks);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject); // also Esc
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(add);
-    buttons->addWidget(cancel);
+    auto* buttons = confirmCancelRow(this, add, cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caption);
     layout->addWidget(m_tests, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     resize(380, 420);
 }
 

@@ -1,8 +1,9 @@
 #include "administration/usereditform.h"
 
+#include "foundation/dialogbuttons.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,15 +68,12 @@ UserEditForm::UserEditForm(QWidget* parent) : QDialog(parent)
     connect(m_ok, &QPushButton::clicked, this, &UserEditForm::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
+    auto* buttons = confirmCancelRow(this, m_ok, cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(statusGroup);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     prepareCreate({});

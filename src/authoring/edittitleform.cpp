@@ -1,7 +1,8 @@
 #include "authoring/edittitleform.h"
 
+#include "foundation/dialogbuttons.h"
+
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,16 +45,13 @@ EditTitleForm::EditTitleForm(QWidget* parent) : QDialog(parent)
     connect(m_ok, &QPushButton::clicked, this, &EditTitleForm::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
+    auto* buttons = confirmCancelRow(this, m_ok, cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caption);
     layout->addWidget(m_titleEdit);
     layout->addWidget(types);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     prepareCreate();

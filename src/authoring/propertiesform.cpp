@@ -1,9 +1,10 @@
 #include "authoring/propertiesform.h"
 
+#include "foundation/dialogbuttons.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -88,16 +89,13 @@ PropertiesForm::PropertiesForm(QWidget* parent) : QDialog(parent)
     connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_apply);
-    buttons->addWidget(close);
+    auto* buttons = confirmCancelRow(this, m_apply, close);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(descriptionCaption);
     layout->addWidget(m_description);
     layout->addWidget(session);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

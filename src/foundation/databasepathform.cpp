@@ -1,5 +1,6 @@
 #include "foundation/databasepathform.h"
 #include "foundation/databaselocation.h"
+#include "foundation/dialogbuttons.h"
 #include "platform/system/filedialogs.h"
 
 #include <QFileInfo>
@@ -44,17 +45,14 @@ DataBasePathForm::DataBasePathForm(QWidget* parent) : QDialog(parent)
     pathRow->addWidget(m_path, 1);
     pathRow->addWidget(browseBtn);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(defaultBtn);
-    buttons->addStretch();
-    buttons->addWidget(m_apply);
-    buttons->addWidget(closeBtn);
+    auto* buttons = confirmCancelRow(this, m_apply, closeBtn);
+    buttons->addButton(defaultBtn, QDialogButtonBox::ResetRole); // on the left, apart from the two
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addLayout(pathRow);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

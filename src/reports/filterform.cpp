@@ -1,12 +1,12 @@
 #include "reports/filterform.h"
 
+#include "foundation/dialogbuttons.h"
 #include "foundation/listselection.h"
 #include "reports/russiancalendar.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,15 +55,12 @@ FilterForm::FilterForm(QWidget* parent) : QDialog(parent)
     connect(apply, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(apply);
-    buttons->addWidget(close);
+    auto* buttons = confirmCancelRow(this, apply, close);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(period);
     layout->addWidget(loginBox);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

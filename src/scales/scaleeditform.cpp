@@ -1,4 +1,5 @@
 #include "scales/scaleeditform.h"
+#include "foundation/dialogbuttons.h"
 #include "foundation/listselection.h"
 #include "foundation/spinboxdelegate.h"
 
@@ -103,10 +104,7 @@ ScaleEditForm::ScaleEditForm(QWidget* parent) : QDialog(parent)
     band->setSpacing(0);
     band->addWidget(m_pointsBand);
     band->addWidget(m_resultBand, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_confirm);
-    buttons->addWidget(cancel);
+    auto* buttons = confirmCancelRow(this, m_confirm, cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Наименование шкалы:"), this));
@@ -116,7 +114,7 @@ ScaleEditForm::ScaleEditForm(QWidget* parent) : QDialog(parent)
     layout->addWidget(new QLabel(QStringLiteral("Баллы и результаты:"), this));
     layout->addLayout(band);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     resize(620, 440);
 }
 

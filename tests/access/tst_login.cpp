@@ -4,7 +4,9 @@
 #include "access/loginform.h"
 #include "foundation/eventlog.h"
 #include "platform/database/database.h"
+#include "support/child.h"
 #include "support/fakemessages.h"
+#include "support/modal.h"
 #include "support/testdatabase.h"
 
 #include <QLineEdit>
@@ -35,7 +37,6 @@ private Q_SLOTS:
     void cancelAndEscEndTheProgram();
 
 private:
-    QLineEdit* edit(LoginForm& f, const char* name) { return f.findChild<QLineEdit*>(QLatin1String(name)); }
     std::unique_ptr<TestDatabase> m_db;
 };
 
@@ -176,9 +177,9 @@ void TestLogin::windowRoutesAndHides()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QSignalSpy userSpy(&form, &LoginForm::userLoggedIn);
     QSignalSpy editorSpy(&form, &LoginForm::editorLoggedIn);
-    edit(form, "LoginEdit")->setText(login);
-    edit(form, "PasswordEdit")->setText(password);
-    QTest::keyClick(edit(form, "PasswordEdit"), Qt::Key_Return); // "Вход" is the default button
+    child<QLineEdit>(form, "LoginEdit")->setText(login);
+    child<QLineEdit>(form, "PasswordEdit")->setText(password);
+    QTest::keyClick(child<QLineEdit>(form, "PasswordEdit"), Qt::Key_Return); // "Вход" is the default button
 
     QCOMPARE(userSpy.size(), user);
     QVariantList flags;
@@ -189,8 +190,8 @@ void TestLogin::windowRoutesAndHides()
     QCOMPARE(form.isVisible(), !routed);
     // A refused login keeps what was typed.
     if (!routed) {
-        QCOMPARE(edit(form, "LoginEdit")->text(), login);
-        QCOMPARE(edit(form, "PasswordEdit")->text(), password);
+        QCOMPARE(child<QLineEdit>(form, "LoginEdit")->text(), login);
+        QCOMPARE(child<QLineEdit>(form, "PasswordEdit")->text(), password);
     }
 }
 
@@ -199,23 +200,23 @@ void TestLogin::windowEmptiesItsFieldsForTheNextUser()
     FakeMessages messages;
     LoginForm form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Вескора"));
-    QCOMPARE(edit(form, "PasswordEdit")->echoMode(), QLineEdit::Password);
-    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("LoginBtn"))->focusPolicy() & Qt::TabFocus, 0);
-    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->focusPolicy() & Qt::TabFocus, 0);
+    QCOMPARE(child<QLineEdit>(form, "PasswordEdit")->echoMode(), QLineEdit::Password);
+    QCOMPARE(child<QPushButton>(form, QStringLiteral("LoginBtn"))->focusPolicy() & Qt::TabFocus, 0);
+    QCOMPARE(child<QPushButton>(form, QStringLiteral("CancelBtn"))->focusPolicy() & Qt::TabFocus, 0);
     form.show();
-    edit(form, "LoginEdit")->setText(QStringLiteral("иии"));
-    edit(form, "PasswordEdit")->setText(QStringLiteral("Пароль"));
-    QTest::keyClick(edit(form, "PasswordEdit"), Qt::Key_Return);
+    child<QLineEdit>(form, "LoginEdit")->setText(QStringLiteral("иии"));
+    child<QLineEdit>(form, "PasswordEdit")->setText(QStringLiteral("Пароль"));
+    QTest::keyClick(child<QLineEdit>(form, "PasswordEdit"), Qt::Key_Return);
     QVERIFY(!form.isVisible());
     QCOMPARE(currentUser().status, AccountStatus::User);
 
     form.show(); // the user left the profile
-    QCOMPARE(edit(form, "LoginEdit")->text(), QString());
-    QCOMPARE(edit(form, "PasswordEdit")->text(), QString());
+    QCOMPARE(child<QLineEdit>(form, "LoginEdit")->text(), QString());
+    QCOMPARE(child<QLineEdit>(form, "PasswordEdit")->text(), QString());
     QCOMPARE(currentUser().username, QString());
     QVERIFY(!currentUser().status);
     QVERIFY(currentUser().id > 0); // kept until the next login
-    QCOMPARE(form.focusWidget(), static_cast<QWidget*>(edit(form, "LoginEdit")));
+    QCOMPARE(form.focusWidget(), static_cast<QWidget*>(child<QLineEdit>(form, "LoginEdit")));
 }
 
 void TestLogin::firstRunPrefillsTheFields_data()
@@ -234,26 +235,20 @@ void TestLogin::firstRunPrefillsTheFields()
     QSignalSpy quit(&form, &LoginForm::quitRequested);
     // The first-run window opens modally from the login window's show handler; fill and confirm it.
     bool seen = false;
-    QTimer driver;
-    connect(&driver, &QTimer::timeout, this, [&] {
-        auto* welcome = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!welcome || welcome->objectName() != QLatin1String("DemoWelcomeForm"))
-            return;
+    whenModal(&form, QStringLiteral("DemoWelcomeForm"), [&](QDialog* welcome) {
         seen = true;
-        welcome->findChild<QLineEdit*>(QStringLiteral("LoginEdit"))->setText(QStringLiteral("Начальник"));
-        welcome->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"))->setText(QStringLiteral("abcd"));
+        child<QLineEdit>(welcome, QStringLiteral("LoginEdit"))->setText(QStringLiteral("Начальник"));
+        child<QLineEdit>(welcome, QStringLiteral("PasswordEdit"))->setText(QStringLiteral("abcd"));
         if (byTitleBar)
             welcome->close();
         else
-            QTest::mouseClick(welcome->findChild<QPushButton*>(QStringLiteral("CreateBtn")), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(welcome, QStringLiteral("CreateBtn")), Qt::LeftButton);
     });
-    driver.start(20);
     form.show();
     QTRY_VERIFY(seen);
-    QTRY_COMPARE(edit(form, "LoginEdit")->text(), QStringLiteral("Начальник"));
-    QCOMPARE(edit(form, "PasswordEdit")->text(), QStringLiteral("abcd"));
+    QTRY_COMPARE(child<QLineEdit>(form, "LoginEdit")->text(), QStringLiteral("Начальник"));
+    QCOMPARE(child<QLineEdit>(form, "PasswordEdit")->text(), QStringLiteral("abcd"));
     QVERIFY(form.isPrefilled());
-    driver.stop();
     // The reminder comes either way; only the title bar ends the program, with no account made.
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Запомните логин и пароль главного администратора!")});
     QCOMPARE(quit.size(), byTitleBar ? 1 : 0);
@@ -265,19 +260,19 @@ void TestLogin::firstRunPrefillsTheFields()
 
     // The new account logs in with what was filled in.
     QSignalSpy editor(&form, &LoginForm::editorLoggedIn);
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("LoginBtn")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, QStringLiteral("LoginBtn")), Qt::LeftButton);
     QCOMPARE(editor.size(), 1);
     QVERIFY(!form.isVisible());
     QCOMPARE(currentUser().status, AccountStatus::Administrator);
 
     // Leaving the profile: the next person finds both fields empty, and no one logged in.
     form.show();
-    QCOMPARE(edit(form, "LoginEdit")->text(), QString());
-    QCOMPARE(edit(form, "PasswordEdit")->text(), QString());
+    QCOMPARE(child<QLineEdit>(form, "LoginEdit")->text(), QString());
+    QCOMPARE(child<QLineEdit>(form, "PasswordEdit")->text(), QString());
     QVERIFY(!form.isPrefilled());
     QCOMPARE(currentUser().username, QString());
     QVERIFY(!currentUser().status);
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("LoginBtn")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, QStringLiteral("LoginBtn")), Qt::LeftButton);
     QCOMPARE(editor.size(), 1);
     QCOMPARE(messages.texts().last(),
              QStringLiteral("Для входа в программу необходимо ввести логин и пароль."));
@@ -289,10 +284,10 @@ void TestLogin::cancelAndEscEndTheProgram()
     LoginForm form;
     form.show();
     QSignalSpy quit(&form, &LoginForm::quitRequested);
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, QStringLiteral("CancelBtn")), Qt::LeftButton);
     QCOMPARE(quit.size(), 1);
     form.show();
-    QTest::keyClick(edit(form, "LoginEdit"), Qt::Key_Escape);
+    QTest::keyClick(child<QLineEdit>(form, "LoginEdit"), Qt::Key_Escape);
     QCOMPARE(quit.size(), 2);
     form.show();
     form.close();

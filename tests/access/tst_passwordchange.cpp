@@ -3,6 +3,7 @@
 #include "access/currentuser.h"
 #include "access/passwordchange.h"
 #include "platform/database/database.h"
+#include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
 
@@ -171,11 +172,11 @@ void TestPasswordChange::dialogClearsTheFieldsItShould()
                             QStringLiteral("ConfirmPasswordEdit")};
     QList<QLineEdit*> edits;
     for (int i = 0; i < 3; ++i) {
-        edits << form.findChild<QLineEdit*>(names[i]);
+        edits << child<QLineEdit>(form, names[i]);
         QCOMPARE(edits[i]->echoMode(), QLineEdit::Password);
         edits[i]->setText(typed[i]);
     }
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, QStringLiteral("OKBtn")), Qt::LeftButton);
     QCOMPARE(form.isVisible(), open);
     if (!open)
         return;

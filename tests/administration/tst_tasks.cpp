@@ -5,6 +5,7 @@
 #include "administration/tasksmanagerform.h"
 #include "foundation/eventlog.h"
 #include "platform/database/database.h"
+#include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/modal.h"
 #include "support/testdatabase.h"
@@ -250,16 +251,15 @@ void TestTasks::windows()
     m_db->addTask(m_petrova, m_market);
 
     TasksManagerForm form;
-    auto* users = form.findChild<QListWidget*>(QStringLiteral("UserListBox"));
-    auto* tasks = form.findChild<QListWidget*>(QStringLiteral("TaskListBox"));
-    auto* status = form.findChild<QLabel*>(QStringLiteral("StatusPanel"));
-    auto* splitter = form.findChild<QSplitter*>(QStringLiteral("Splitter"));
+    auto* users = child<QListWidget>(form, QStringLiteral("UserListBox"));
+    auto* tasks = child<QListWidget>(form, QStringLiteral("TaskListBox"));
+    auto* status = child<QLabel>(form, QStringLiteral("StatusPanel"));
+    auto* splitter = child<QSplitter>(form, QStringLiteral("Splitter"));
     QVERIFY(users && tasks && status && splitter);
     QVERIFY(splitter->isAncestorOf(users) && splitter->isAncestorOf(tasks));
-    auto button = [&form](const char* name) { return form.findChild<QPushButton*>(QLatin1String(name)); };
-    QCOMPARE(button("AddBtn")->text(), QStringLiteral("Добавить"));
-    QCOMPARE(button("DeleteBtn")->text(), QStringLiteral("Удалить"));
-    QCOMPARE(button("CloseBtn")->text(), QStringLiteral("Закрыть"));
+    QCOMPARE(child<QPushButton>(form, "AddBtn")->text(), QStringLiteral("Добавить"));
+    QCOMPARE(child<QPushButton>(form, "DeleteBtn")->text(), QStringLiteral("Удалить"));
+    QCOMPARE(child<QPushButton>(form, "CloseBtn")->text(), QStringLiteral("Закрыть"));
 
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -276,7 +276,7 @@ void TestTasks::windows()
         opened = true;
         d->reject();
     });
-    QTest::mouseClick(button("AddBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "AddBtn"), Qt::LeftButton);
     QVERIFY(!opened);
     delete guard;
 
@@ -290,7 +290,7 @@ void TestTasks::windows()
     QCOMPARE(texts(tasks), QStringList{QStringLiteral("Ёмкость рынка")});
 
     // "Выделить всех" from the context menu, also by Ctrl+A.
-    auto* selectAll = users->findChild<QAction*>(QStringLiteral("SelectAllItem"));
+    auto* selectAll = child<QAction>(users, QStringLiteral("SelectAllItem"));
     QVERIFY(selectAll && users->actions().contains(selectAll));
     QCOMPARE(selectAll->text(), QStringLiteral("Выделить всех"));
     QCOMPARE(selectAll->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -313,8 +313,8 @@ void TestTasks::windows()
     bool stayedOpen = false;
     bool addIsDefault = false;
     whenModal(this, QStringLiteral("AddTaskFotm"), [&](QDialog* dialog) {
-        auto* tests = dialog->findChild<QListWidget*>(QStringLiteral("TestListBox"));
-        auto* add = dialog->findChild<QPushButton*>(QStringLiteral("AddBtn"));
+        auto* tests = child<QListWidget>(dialog, QStringLiteral("TestListBox"));
+        auto* add = child<QPushButton>(dialog, QStringLiteral("AddBtn"));
         if (tests && add) {
             offered = texts(tests);
             addIsDefault = add->isDefault();
@@ -327,7 +327,7 @@ void TestTasks::windows()
         if (dialog->isVisible())
             dialog->reject(); // a failed step must not leave the test waiting
     });
-    QTest::mouseClick(button("AddBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "AddBtn"), Qt::LeftButton);
     QVERIFY(!form.addTaskForm()->isVisible());
     QCOMPARE(form.addTaskForm()->windowTitle(), QStringLiteral("Добавление заданий"));
 
@@ -351,10 +351,10 @@ void TestTasks::windows()
                           QStringLiteral("Офисные программы")}));
 
     // "Удалить" needs a selected task, then asks.
-    QTest::mouseClick(button("DeleteBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "DeleteBtn"), Qt::LeftButton);
     QCOMPARE(m_messages->shown.size(), 1);
     click(tasks, QStringLiteral("Офисные программы"));
-    QTest::mouseClick(button("DeleteBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "DeleteBtn"), Qt::LeftButton);
     QCOMPARE(m_messages->last().text, QStringLiteral("Вы действительно хотите удалить задание?"));
     QCOMPARE(texts(tasks), QStringList{QStringLiteral("Охрана труда")});
     QCOMPARE(status->text(), QStringLiteral("Количество заданий пользователя: 1"));
@@ -362,7 +362,7 @@ void TestTasks::windows()
     QCOMPARE(Tasks::openTitles(QStringLiteral("Иванов Иван")), QStringList{QStringLiteral("Охрана труда")});
 
     // "Закрыть", and the next showing starts afresh.
-    QTest::mouseClick(button("CloseBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "CloseBtn"), Qt::LeftButton);
     QVERIFY(!form.isVisible());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -378,8 +378,8 @@ void TestTasks::keyboardOnly()
     m_db->addTask(m_alekseev, m_safety);
     m_db->addTask(m_alekseev, m_office);
     TasksManagerForm form;
-    auto* users = form.findChild<QListWidget*>(QStringLiteral("UserListBox"));
-    auto* tasks = form.findChild<QListWidget*>(QStringLiteral("TaskListBox"));
+    auto* users = child<QListWidget>(form, QStringLiteral("UserListBox"));
+    auto* tasks = child<QListWidget>(form, QStringLiteral("TaskListBox"));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(QApplication::focusWidget(), users);
@@ -397,14 +397,14 @@ void TestTasks::keyboardOnly()
     QTest::keyClick(users, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), tasks);
     QCOMPARE(tasks->selectedItems(), QList<QListWidgetItem*>{tasks->item(0)});
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("DeleteBtn")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, QStringLiteral("DeleteBtn")), Qt::LeftButton);
     QCOMPARE(Tasks::openTitles(QStringLiteral("Алексеев Пётр")), QStringList{QStringLiteral("Охрана труда")});
     QCOMPARE(tasks->selectedItems(), QList<QListWidgetItem*>{tasks->item(0)});
 
     // The add dialog opens with nothing selected; Down selects the first test and Enter adds it.
     QStringList selectedOnOpening = {QStringLiteral("(not opened)")};
     whenModal(this, QStringLiteral("AddTaskFotm"), [&](QDialog* dialog) {
-        auto* tests = dialog->findChild<QListWidget*>(QStringLiteral("TestListBox"));
+        auto* tests = child<QListWidget>(dialog, QStringLiteral("TestListBox"));
         selectedOnOpening.clear();
         for (QListWidgetItem* item : tests->selectedItems())
             selectedOnOpening << item->text();
@@ -413,7 +413,7 @@ void TestTasks::keyboardOnly()
         if (dialog->isVisible())
             dialog->reject();
     });
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("AddBtn")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, QStringLiteral("AddBtn")), Qt::LeftButton);
     QCOMPARE(selectedOnOpening, QStringList());
     QCOMPARE(Tasks::openTitles(QStringLiteral("Алексеев Пётр")),
              (QStringList{QStringLiteral("Делопроизводство"), QStringLiteral("Охрана труда")}));

@@ -6,6 +6,7 @@
 #include "administration/usermanagerform.h"
 #include "administration/users.h"
 #include "platform/database/database.h"
+#include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/modal.h"
 #include "support/testdatabase.h"
@@ -35,14 +36,6 @@ const QString mainAdministrator = QStringLiteral("Главный админис�
 const QString loginTaken = QStringLiteral("Пользователь с данным логином уже существует.");
 const QString nameTaken = QStringLiteral("Пользователь с данным именем уже существует.");
 const QString fieldsEmpty = QStringLiteral("Все поля должны быть заполнены.");
-
-template <typename T> T* child(QWidget* form, const char* name)
-{
-    T* widget = form->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no %s in %s", name, qPrintable(form->objectName()));
-    return widget;
-}
 
 Params single(const char* name, const QVariant& value)
 {

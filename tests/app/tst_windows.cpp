@@ -7,7 +7,7 @@
 #include "authoring/editor.h"
 #include "foundation/startup.h"
 #include "platform/database/database.h"
-#include "platform/system/paths.h"
+#include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/modal.h"
 #include "support/testdatabase.h"
@@ -96,9 +96,9 @@ private Q_SLOTS:
 private:
     static void logIn(LoginForm* form, const QString& login, const QString& password)
     {
-        form->findChild<QLineEdit*>(QStringLiteral("LoginEdit"))->setText(login);
-        form->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"))->setText(password);
-        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("LoginBtn")), Qt::LeftButton);
+        child<QLineEdit>(form, QStringLiteral("LoginEdit"))->setText(login);
+        child<QLineEdit>(form, QStringLiteral("PasswordEdit"))->setText(password);
+        QTest::mouseClick(child<QPushButton>(form, QStringLiteral("LoginBtn")), Qt::LeftButton);
     }
     /// The program started on the test database as it stands, with the main administrator
     /// ("admin", password "1") logged in.
@@ -114,9 +114,7 @@ private:
 
 void TestWindows::missingDatabaseEndsBeforeAnyWindow()
 {
-    QTemporaryDir dir;
-    Paths::setExecutableFolder(dir.path());
-    Paths::setAppDataFolder(dir.filePath(QStringLiteral("data")));
+    TestDatabase folder(TestDatabase::Start::NoFile);
     FakeMessages messages;
     Windows windows;
     QVERIFY(!windows.create());
@@ -164,9 +162,9 @@ void TestWindows::routing()
     QVERIFY(profile->isVisible());
     if (window == QLatin1String("SelectTaskForm")) {
         QCOMPARE(profile->windowTitle(), QStringLiteral("Вескора - Иванов Иван"));
-        QTest::mouseClick(profile->findChild<QWidget*>(QStringLiteral("LogoutLink")), Qt::LeftButton);
+        QTest::mouseClick(child<QWidget>(profile, QStringLiteral("LogoutLink")), Qt::LeftButton);
     } else {
-        auto* menu = windows.adminForm()->findChild<QMenu*>(QStringLiteral("AdministrationMenu"));
+        auto* menu = child<QMenu>(windows.adminForm(), QStringLiteral("AdministrationMenu"));
         QVERIFY(menu);
         QCOMPARE(menu->menuAction()->isVisible(), administration);
         profile->close();
@@ -174,22 +172,20 @@ void TestWindows::routing()
     // Leaving the profile brings the login window back, empty, for the next user.
     QVERIFY(!profile->isVisible());
     QVERIFY(loginForm->isVisible());
-    QCOMPARE(loginForm->findChild<QLineEdit*>(QStringLiteral("LoginEdit"))->text(), QString());
+    QCOMPARE(child<QLineEdit>(loginForm, QStringLiteral("LoginEdit"))->text(), QString());
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), 2);
 
     QSignalSpy quit(&windows, &Windows::quitRequested);
-    QTest::mouseClick(loginForm->findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(loginForm, QStringLiteral("CancelBtn")), Qt::LeftButton);
     QCOMPARE(quit.size(), 1);
 }
 
 void TestWindows::fileThatIsNotOursEndsTheProgramUntouched()
 {
-    QTemporaryDir dir;
-    Paths::setExecutableFolder(dir.path());
-    Paths::setAppDataFolder(dir.filePath(QStringLiteral("data")));
+    TestDatabase folder(TestDatabase::Start::NoFile);
     const QByteArray letter(3000, 'q');
     {
-        QFile f(dir.filePath(QStringLiteral("Veskora.mdb")));
+        QFile f(folder.path());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(letter);
     }
@@ -201,7 +197,7 @@ void TestWindows::fileThatIsNotOursEndsTheProgramUntouched()
     QVERIFY(messages.last().text.endsWith(QStringLiteral("Программа будет закрыта.")));
     QVERIFY(!Database::instance().isConnected());
     QVERIFY(!anyWindowVisible());
-    QFile f(dir.filePath(QStringLiteral("Veskora.mdb")));
+    QFile f(folder.path());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), letter);
 }
@@ -223,8 +219,8 @@ void TestWindows::switchingDatabasesClosesTheOpenTestFirst()
     admin->editor()->setQuestionText(QStringLiteral("Изменённый вопрос"));
 
     whenModal(this, QStringLiteral("DataBasePathForm"), [&](QDialog* d) {
-        d->findChild<QLineEdit*>(QStringLiteral("PathEdit"))->setText(second);
-        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ApplyBtn")), Qt::LeftButton);
+        child<QLineEdit>(d, QStringLiteral("PathEdit"))->setText(second);
+        QTest::mouseClick(child<QPushButton>(d, QStringLiteral("ApplyBtn")), Qt::LeftButton);
     });
     admin->action(QStringLiteral("DatabaseLocationAction"))->trigger();
 
@@ -253,7 +249,7 @@ void TestWindows::lostDatabaseFileReturnsToLogin()
     QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
     QVERIFY(!windows.adminForm()->isVisible());
     QCOMPARE(windows.loginForm()->notice(), Database::fileReplacedMessage(db.path()));
-    QVERIFY(windows.loginForm()->findChild<QWidget*>(QStringLiteral("NoticeLabel"))->isVisible());
+    QVERIFY(child<QWidget>(windows.loginForm(), QStringLiteral("NoticeLabel"))->isVisible());
 
     // Without the file nobody gets in; with it back in place the next login works again.
     logIn(windows.loginForm(), QStringLiteral("admin"), QStringLiteral("1"));
@@ -390,11 +386,9 @@ void TestWindows::editorMenusOpenTheirWindows()
     windows.adminForm()->editor()->createTest(QStringLiteral("Баллы"), TestType::Scored);
 
     QString opened;
-    QTimer::singleShot(0, this, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = modal->objectName();
-            modal->close();
-        }
+    whenModal(windows.adminForm(), [&](QDialog* modal) {
+        opened = modal->objectName();
+        modal->close();
     });
     windows.adminForm()->action(action)->trigger();
     QCOMPARE(opened, window);
@@ -418,7 +412,7 @@ void TestWindows::editorKeyboardFocus()
     startAsAdministrator(windows);
     AdminForm* admin = windows.adminForm();
     QVERIFY(QTest::qWaitForWindowActive(admin));
-    auto* question = admin->findChild<QPlainTextEdit*>(QStringLiteral("QuestionEdit"));
+    auto* question = child<QPlainTextEdit>(admin, QStringLiteral("QuestionEdit"));
     QWidget* exitButton = admin->menuBar()->cornerWidget(Qt::TopRightCorner);
 
     // No test open: nothing holds the keyboard, Tab finds nothing, and Space logs no one out.
@@ -432,12 +426,12 @@ void TestWindows::editorKeyboardFocus()
     // A created or opened test: what is typed goes into its question.
     if (command == QLatin1String("CreateTestAction")) {
         whenModal(this, QStringLiteral("EditTitleForm"), [](QDialog* d) {
-            d->findChild<QLineEdit*>(QStringLiteral("TitleEdit"))->setText(QStringLiteral("Новый"));
-            QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("TitleEdit")), Qt::Key_Return);
+            child<QLineEdit>(d, QStringLiteral("TitleEdit"))->setText(QStringLiteral("Новый"));
+            QTest::keyClick(child<QLineEdit>(d, QStringLiteral("TitleEdit")), Qt::Key_Return);
         });
     } else {
         whenModal(this, QStringLiteral("OpenTestForm"), [](QDialog* d) {
-            QTest::keyClick(d->findChild<QListWidget*>(QStringLiteral("TitleList")), Qt::Key_Return);
+            QTest::keyClick(child<QListWidget>(d, QStringLiteral("TitleList")), Qt::Key_Return);
         });
     }
     admin->action(command)->trigger();

@@ -1,6 +1,7 @@
 #include "authoring/adminform.h"
 #include "foundation/eventlog.h"
 #include "foundation/productinfo.h"
+#include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
 
@@ -257,7 +258,7 @@ private Q_SLOTS:
                                 QString(letter.toLower()), alt ? Qt::AltModifier : Qt::NoModifier);
         }
         if (!openMenu.isEmpty()) {
-            auto* menu = m_form->findChild<QMenu*>(openMenu);
+            auto* menu = child<QMenu>(m_form, openMenu);
             QTRY_VERIFY(menu->isVisible());
             QCOMPARE(m_form->menuBar()->activeAction(), menu->menuAction());
             QCOMPARE(chosen.count(), 0);
@@ -273,10 +274,10 @@ private Q_SLOTS:
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Вескора — Администрирование"));
         QCOMPARE(m_form->minimumSize(), QSize(792, 573));
         QVERIFY(!m_form->windowIcon().isNull());
-        auto* edit = m_form->findChild<QPlainTextEdit*>(QStringLiteral("QuestionEdit"));
-        auto* grid = m_form->findChild<QTableWidget*>(QStringLiteral("Grid"));
+        auto* edit = child<QPlainTextEdit>(m_form, QStringLiteral("QuestionEdit"));
+        auto* grid = child<QTableWidget>(m_form, QStringLiteral("Grid"));
         QVERIFY(edit && grid);
-        QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("QuestionCaption"))->text(),
+        QCOMPARE(child<QLabel>(m_form, QStringLiteral("QuestionCaption"))->text(),
                  QStringLiteral("Формулировка вопроса:"));
         QVERIFY(edit->toPlainText().isEmpty());
         for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(grid)}) {
@@ -290,13 +291,13 @@ private Q_SLOTS:
         QVERIFY(grid->isColumnHidden(2));
         QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Варианты ответов"));
         QCOMPARE(grid->horizontalHeaderItem(2)->text(), QStringLiteral("ID ответа"));
-        auto* navBar = m_form->findChild<QLabel*>(QStringLiteral("NavBar"));
+        auto* navBar = child<QLabel>(m_form, QStringLiteral("NavBar"));
         QCOMPARE(navBar->text(), QStringLiteral("Навигация"));
         QVERIFY(navBar->width() >= 60);
 
         const int widths[] = {230, 150, 150, 50};
         for (int i = 0; i < 4; ++i) {
-            auto* panel = m_form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+            auto* panel = child<QLabel>(m_form, QStringLiteral("StatusPanel%1").arg(i));
             QVERIFY(panel);
             QVERIFY(panel->text().isEmpty());
             // The type's panel is at least its width and grows to show the whole name.
@@ -306,7 +307,7 @@ private Q_SLOTS:
                 QCOMPARE(panel->width(), widths[i]);
             QCOMPARE(panel->isHidden(), i == 3);
         }
-        auto* current = m_form->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+        auto* current = child<QLabel>(m_form, QStringLiteral("StatusPanel2"));
         QVERIFY(current->font().bold());
         QCOMPARE(current->palette().color(QPalette::WindowText), QColor(78, 78, 78));
 
@@ -468,7 +469,7 @@ private Q_SLOTS:
         QFETCH(QString, toolBar);
         QFETCH(QString, expected);
         m_form->show();
-        auto* bar = m_form->findChild<QToolBar*>(toolBar);
+        auto* bar = child<QToolBar>(m_form, toolBar);
         QAction* check = item(*m_form, toggle);
         QVERIFY(bar && check);
         QCOMPARE(bar->windowTitle(), toggle.section(u'/', -1));
@@ -490,7 +491,7 @@ private Q_SLOTS:
 
     void viewOptions()
     {
-        auto* grid = m_form->findChild<QTableWidget*>(QStringLiteral("Grid"));
+        auto* grid = child<QTableWidget>(m_form, QStringLiteral("Grid"));
         QAction* activeRow = item(*m_form, QStringLiteral("Вид/Активная строка"));
         QAction* bands = item(*m_form, QStringLiteral("Вид/Цветовое различие строк"));
         QCOMPARE(grid->palette().color(QPalette::AlternateBase), QColor(245, 254, 247));
@@ -512,8 +513,8 @@ private Q_SLOTS:
         m_form->setTestOpen(true);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        auto* grid = m_form->findChild<QTableWidget*>(QStringLiteral("Grid"));
-        auto* popup = m_form->findChild<QMenu*>(QStringLiteral("BarPopupMenu"));
+        auto* grid = child<QTableWidget>(m_form, QStringLiteral("Grid"));
+        auto* popup = child<QMenu>(m_form, QStringLiteral("BarPopupMenu"));
         grid->setRowCount(3);
         for (int row = 0; row < 3; ++row)
             grid->setRowHeight(row, 21);

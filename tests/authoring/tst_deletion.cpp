@@ -3,6 +3,7 @@
 #include "authoring/editor.h"
 #include "authoring/testdeletion.h"
 #include "platform/database/database.h"
+#include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
 
@@ -35,7 +36,7 @@ private:
     {
         return TestDatabase::count(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where));
     }
-    QListWidget* list(DeleteTestForm& f) { return f.findChild<QListWidget*>(QStringLiteral("TestList")); }
+    QListWidget* list(DeleteTestForm& f) { return child<QListWidget>(f, QStringLiteral("TestList")); }
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FakeMessages> m_messages;
@@ -87,7 +88,7 @@ void TestDeletionCase::hiddenTestsAreGreyAndNotOffered()
     QCOMPARE(Editor::openableTitles(), QStringList{QStringLiteral("Видимый")});
 
     list(form)->setCurrentRow(0);
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("RestoreBtn")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, QStringLiteral("RestoreBtn")), Qt::LeftButton);
     QCOMPARE(Editor::openableTitles(), (QStringList{QStringLiteral("Архив"), QStringLiteral("Видимый")}));
     QVERIFY(list(form)->selectedItems().isEmpty());
     QCOMPARE(rows(QStringLiteral("Log"), QStringLiteral("Event='Восстановление теста Архив'")), 1);
@@ -138,8 +139,8 @@ void TestDeletionCase::buttonFollowsTheCheckBoxAndKeepsItsState()
     m_db->addTest(QStringLiteral("Второй"));
     DeleteTestForm form;
     form.show();
-    auto* check = form.findChild<QCheckBox*>(QStringLiteral("FullDeletionCheck"));
-    auto* button = form.findChild<QPushButton*>(QStringLiteral("HideBtn"));
+    auto* check = child<QCheckBox>(form, QStringLiteral("FullDeletionCheck"));
+    auto* button = child<QPushButton>(form, QStringLiteral("HideBtn"));
     QVERIFY(button->isDefault());
     QCOMPARE(button->text(), QStringLiteral("Скрыть"));
     check->setChecked(true);
@@ -170,7 +171,7 @@ void TestDeletionCase::keysSelectInTheList()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     // Opened with nothing selected and the button focused; the list keeps no selection when
     // it gets the focus, and the first key that moves in it selects.
-    QCOMPARE(QApplication::focusWidget(), form.findChild<QPushButton*>(QStringLiteral("HideBtn")));
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>(form, QStringLiteral("HideBtn")));
     list(form)->setFocus(Qt::TabFocusReason);
     QVERIFY(list(form)->selectedItems().isEmpty());
     QTest::keyClick(list(form), Qt::Key_Home);
@@ -197,9 +198,9 @@ void TestDeletionCase::enterAsksOnce()
     DeleteTestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.findChild<QCheckBox*>(QStringLiteral("FullDeletionCheck"))->setChecked(true);
+    child<QCheckBox>(form, QStringLiteral("FullDeletionCheck"))->setChecked(true);
     list(form)->setCurrentRow(0);
-    auto* target = form.findChild<QWidget*>(focus);
+    auto* target = child<QWidget>(form, focus);
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(list(form)->selectedItems().size(), 1);
     m_messages->answers << MessageAnswer::No << MessageAnswer::No;

@@ -1,15 +1,20 @@
 #include "authoring/edittitleform.h"
 #include "authoring/opentestform.h"
 #include "authoring/propertiesform.h"
+#include "support/child.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -17,15 +22,9 @@
 #include <QTextBrowser>
 #include <QWheelEvent>
 
-namespace {
+#include <memory>
 
-template <typename T> T* child(QWidget& form, const char* name)
-{
-    T* widget = form.findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no %s in %s", name, qPrintable(form.objectName()));
-    return widget;
-}
+namespace {
 
 // Types any text, letter by letter, as the keyboard would (QTest::keyClicks knows Latin-1 only).
 void typeText(QWidget* widget, const QString& text)
@@ -62,6 +61,20 @@ QString longDescription(const QString& title)
     return QStringLiteral("<b>Вид теста:</b> Опрос<br><br>") + title +
            QStringLiteral("<br>строка").repeated(200);
 }
+
+// A desktop that puts the cancelling button of a row first, as GNOME does.
+class CancelFirstStyle : public QProxyStyle
+{
+public:
+    CancelFirstStyle() : QProxyStyle(QApplication::style()->name()) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_DialogButtonLayout)
+            return QDialogButtonBox::GnomeLayout;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
 
 } // namespace
 
@@ -430,6 +443,49 @@ private Q_SLOTS:
             QCOMPARE(form.result(), int(QDialog::Accepted));
             QCOMPARE(form.selectedTitle(), titles[row]);
         }
+    }
+    // The confirming button stays left of the cancelling one whatever order the desktop prefers.
+    void confirmBeforeCancel_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("cancel");
+        QTest::addRow("title") << "title"
+                               << "OKBtn"
+                               << "CancelBtn";
+        QTest::addRow("properties") << "properties"
+                                    << "ApplyBtn"
+                                    << "CloseBtn";
+    }
+    void confirmBeforeCancel()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, confirm);
+        QFETCH(QString, cancel);
+        const QString desktopStyle = QApplication::style()->name();
+        QApplication::setStyle(new CancelFirstStyle);
+        const auto restore = qScopeGuard([&] { QApplication::setStyle(desktopStyle); });
+        // The style is in force: a row left to the desktop puts cancelling first.
+        QDialogButtonBox plain(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        plain.show();
+        QVERIFY(plain.button(QDialogButtonBox::Cancel)->x() < plain.button(QDialogButtonBox::Ok)->x());
+
+        std::unique_ptr<QDialog> form;
+        if (dialog == QLatin1String("title"))
+            form = std::make_unique<EditTitleForm>();
+        else
+            form = std::make_unique<PropertiesForm>();
+        form->show();
+        auto* confirmButton = child<QPushButton>(form, confirm);
+        auto* cancelButton = child<QPushButton>(form, cancel);
+        QVERIFY(confirmButton->mapTo(form.get(), QPoint()).x() <
+                cancelButton->mapTo(form.get(), QPoint()).x());
+        QVERIFY(confirmButton->isDefault());
+        QVERIFY(!cancelButton->autoDefault());
+        // Esc still cancels.
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->result(), int(QDialog::Rejected));
     }
 };
 

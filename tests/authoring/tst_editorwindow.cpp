@@ -3,6 +3,7 @@
 #include "authoring/adminform.h"
 #include "authoring/editor.h"
 #include "platform/database/database.h"
+#include "support/child.h"
 #include "support/fakeclock.h"
 #include "support/fakemessages.h"
 #include "support/modal.h"
@@ -42,9 +43,9 @@ private Q_SLOTS:
 
 private:
     void trigger(const char* name) { m_form->action(QLatin1String(name))->trigger(); }
-    QTableWidget* grid() { return m_form->findChild<QTableWidget*>(QStringLiteral("Grid")); }
-    QPlainTextEdit* question() { return m_form->findChild<QPlainTextEdit*>(QStringLiteral("QuestionEdit")); }
-    QString panel(int i) { return m_form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text(); }
+    QTableWidget* grid() { return child<QTableWidget>(m_form, QStringLiteral("Grid")); }
+    QPlainTextEdit* question() { return child<QPlainTextEdit>(m_form, QStringLiteral("QuestionEdit")); }
+    QString panel(int i) { return child<QLabel>(m_form, QStringLiteral("StatusPanel%1").arg(i))->text(); }
     /// Types an option into the cell being edited and confirms it with Enter.
     void typeIntoEditor(const QString& text)
     {
@@ -105,8 +106,8 @@ void TestEditorWindow::createTypeAndReopen()
     QVERIFY(!question()->isEnabled());
     whenModal(this, QStringLiteral("EditTitleForm"), [](QDialog* d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Создание теста"));
-        d->findChild<QLineEdit*>(QStringLiteral("TitleEdit"))->setText(QStringLiteral("Пожарная безопасность"));
-        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+        child<QLineEdit>(d, QStringLiteral("TitleEdit"))->setText(QStringLiteral("Пожарная безопасность"));
+        QTest::mouseClick(child<QPushButton>(d, QStringLiteral("OKBtn")), Qt::LeftButton);
     });
     trigger("CreateTestAction");
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Вескора — Администрирование — Пожарная безопасность"));
@@ -114,7 +115,7 @@ void TestEditorWindow::createTypeAndReopen()
     QCOMPARE(panel(1), QStringLiteral("Всего вопросов: 1"));
     QCOMPARE(panel(2), QStringLiteral("Текущий вопрос: 1"));
     QCOMPARE(panel(3), QStringLiteral("Аттестация"));
-    QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("NavBar"))->text(), QStringLiteral("Вопрос 1"));
+    QCOMPARE(child<QLabel>(m_form, QStringLiteral("NavBar"))->text(), QStringLiteral("Вопрос 1"));
     QVERIFY(question()->isEnabled());
     QCOMPARE(grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Правильно"));
 
@@ -132,14 +133,14 @@ void TestEditorWindow::createTypeAndReopen()
     trigger("CloseTestAction");
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Вескора — Администрирование"));
     QVERIFY(!question()->isEnabled());
-    QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("NavBar"))->text(), QStringLiteral("Навигация"));
+    QCOMPARE(child<QLabel>(m_form, QStringLiteral("NavBar"))->text(), QStringLiteral("Навигация"));
     QVERIFY(!m_form->action(QStringLiteral("NextQuestionAction"))->isEnabled());
 
     whenModal(this, QStringLiteral("OpenTestForm"), [](QDialog* d) {
-        auto* list = d->findChild<QListWidget*>(QStringLiteral("TitleList"));
+        auto* list = child<QListWidget>(d, QStringLiteral("TitleList"));
         QCOMPARE(list->count(), 1);
         list->setCurrentRow(0);
-        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OpenBtn")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(d, QStringLiteral("OpenBtn")), Qt::LeftButton);
     });
     trigger("OpenTestAction");
     QCOMPARE(question()->toPlainText(), QStringLiteral("Чем тушить электроприбор?"));
@@ -192,7 +193,7 @@ void TestEditorWindow::gridPerType()
     QCOMPARE(grid()->horizontalHeaderItem(0)->text(), header);
     QCOMPARE(grid()->columnWidth(0) == 0, type == TestType::Survey);
     QVERIFY(grid()->isColumnHidden(2));
-    QCOMPARE(m_form->findChild<QMenu*>(QStringLiteral("KeysMenu"))->menuAction()->isVisible(), type == TestType::Scored);
+    QCOMPARE(child<QMenu>(m_form, QStringLiteral("KeysMenu"))->menuAction()->isVisible(), type == TestType::Scored);
     grid()->setFocus();
     grid()->setCurrentCell(0, 1);
     trigger("EditAnswerAction");
@@ -237,12 +238,13 @@ void TestEditorWindow::propertiesAppliedOrCancelled()
     m_form->editor()->createTest(QStringLiteral("Свойства"), TestType::Attestation);
     m_form->editor()->applyProperties({QString(), false, false, true, 0, 0});
     whenModal(this, QStringLiteral("PropertiesForm"), [apply](QDialog* d) {
-        auto* multi = d->findChild<QCheckBox*>(QStringLiteral("MultiAnswerCheck"));
+        auto* multi = child<QCheckBox>(d, QStringLiteral("MultiAnswerCheck"));
         QVERIFY(multi->isChecked());
         multi->setChecked(false);
-        d->findChild<QSpinBox*>(QStringLiteral("TimeLimitEdit"))->setValue(30);
-        QTest::mouseClick(d->findChild<QPushButton*>(apply ? QStringLiteral("ApplyBtn") : QStringLiteral("CloseBtn")),
-                          Qt::LeftButton);
+        child<QSpinBox>(d, QStringLiteral("TimeLimitEdit"))->setValue(30);
+        QTest::mouseClick(
+            child<QPushButton>(d, apply ? QStringLiteral("ApplyBtn") : QStringLiteral("CloseBtn")),
+            Qt::LeftButton);
     });
     trigger("TestPropertiesAction");
     QCOMPARE(m_form->editor()->multiAnswer(), !apply);

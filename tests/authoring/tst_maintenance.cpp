@@ -4,6 +4,7 @@
 #include "authoring/editor.h"
 #include "authoring/maintenance.h"
 #include "platform/database/database.h"
+#include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
 
@@ -151,7 +152,7 @@ void TestMaintenance::compactionAsksAboutAnInvalidQuestionFirst()
     form.editor()->endEdit(0, QStringLiteral("а"));
     form.editor()->addAnswer();
     form.editor()->endEdit(1, QStringLiteral("б"));
-    auto* status = form.findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+    auto* status = child<QLabel>(form, QStringLiteral("StatusPanel0"));
 
     m_messages->answers << MessageAnswer::Yes; // back to the question: no compaction
     form.action(QStringLiteral("CompactDatabaseAction"))->trigger();
@@ -279,13 +280,13 @@ void TestMaintenance::statusPanelShowsTheWholeText()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.resize(form.minimumSize());
-    auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+    auto* panel = child<QLabel>(form, QStringLiteral("StatusPanel0"));
     panel->setText(text);
     QTRY_COMPARE(form.size(), form.minimumSize());
     QTRY_VERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(text),
                  qPrintable(QStringLiteral("%1 < %2").arg(panel->contentsRect().width()).arg(
                      panel->fontMetrics().horizontalAdvance(text))));
-    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel3"))->isVisible(), testOpen);
+    QCOMPARE(child<QLabel>(form, QStringLiteral("StatusPanel3"))->isVisible(), testOpen);
 }
 
 QTEST_MAIN(TestMaintenance)

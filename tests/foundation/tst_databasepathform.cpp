@@ -1,9 +1,9 @@
 // The database location window: what it shows and what "Применить" does.
-#include "foundation/databasecreation.h"
 #include "foundation/databasepathform.h"
 #include "foundation/settings.h"
 #include "platform/database/database.h"
 #include "platform/system/paths.h"
+#include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
 
@@ -43,10 +43,6 @@ private Q_SLOTS:
     void applyClosesTheOpenWorkFirst();
 
 private:
-    void writeConfig(const QString& value);
-    QLineEdit* pathEdit() { return m_form->findChild<QLineEdit*>(QStringLiteral("PathEdit")); }
-    QPushButton* button(const char* name) { return m_form->findChild<QPushButton*>(QLatin1String(name)); }
-
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<DataBasePathForm> m_form;
     QString m_second; // another real database
@@ -55,9 +51,8 @@ private:
 void TestDataBasePathForm::init()
 {
     m_db = std::make_unique<TestDatabase>();
-    QDir(m_db->folder()).mkdir(QStringLiteral("second"));
-    m_second = m_db->folder() + QStringLiteral("/second/Архив.mdb");
-    createDatabase(m_second, false);
+    m_second = m_db->addDatabaseFile(QStringLiteral("second/Архив.mdb"));
+    Database::instance().connect(m_second);
     Database::instance().execute(QStringLiteral("UPDATE Users SET Login='второй' WHERE ID=1"));
     Database::instance().connect(m_db->path());
     m_form = std::make_unique<DataBasePathForm>();
@@ -67,13 +62,6 @@ void TestDataBasePathForm::cleanup()
 {
     m_form.reset();
     m_db.reset();
-}
-
-void TestDataBasePathForm::writeConfig(const QString& value)
-{
-    QFile ini(Settings::configFilePath());
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[Common]\nDataBasePath=%1\n").arg(value).toUtf8());
 }
 
 void TestDataBasePathForm::initialPath_data()
@@ -91,15 +79,16 @@ void TestDataBasePathForm::initialPath()
     QFETCH(QString, config);
     QFETCH(QString, shown);
     if (config != QLatin1String("<absent>"))
-        writeConfig(config.replace(QStringLiteral("{dir}"), m_db->folder()));
+        TestDatabase::writeConfig(config.replace(QStringLiteral("{dir}"), m_db->folder()));
     m_form->show();
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Расположение базы данных"));
-    QCOMPARE(pathEdit()->text(), shown.replace(QStringLiteral("{dir}"), m_db->folder()));
-    QVERIFY(!button("ApplyBtn")->isEnabled());
-    QVERIFY(button("ApplyBtn")->isDefault());
-    QVERIFY(pathEdit()->hasFocus() || !QApplication::focusWidget());
-    QTest::keyClick(pathEdit(), Qt::Key_X);
-    QVERIFY(button("ApplyBtn")->isEnabled());
+    QCOMPARE(child<QLineEdit>(m_form, "PathEdit")->text(),
+             shown.replace(QStringLiteral("{dir}"), m_db->folder()));
+    QVERIFY(!child<QPushButton>(m_form, "ApplyBtn")->isEnabled());
+    QVERIFY(child<QPushButton>(m_form, "ApplyBtn")->isDefault());
+    QVERIFY(child<QLineEdit>(m_form, "PathEdit")->hasFocus() || !QApplication::focusWidget());
+    QTest::keyClick(child<QLineEdit>(m_form, "PathEdit"), Qt::Key_X);
+    QVERIFY(child<QPushButton>(m_form, "ApplyBtn")->isEnabled());
 }
 
 void TestDataBasePathForm::browseAndDefault()
@@ -107,22 +96,22 @@ void TestDataBasePathForm::browseAndDefault()
     FakeFileDialogs dialogs;
     dialogs.paths << m_second;
     m_form->show();
-    QTest::mouseClick(button("BrowseBtn"), Qt::LeftButton);
-    QCOMPARE(pathEdit()->text(), m_second);
+    QTest::mouseClick(child<QPushButton>(m_form, "BrowseBtn"), Qt::LeftButton);
+    QCOMPARE(child<QLineEdit>(m_form, "PathEdit")->text(), m_second);
     QCOMPARE(dialogs.captions, QStringList{QStringLiteral("Укажите файл базы данных...")});
     QCOMPARE(dialogs.filters, QStringList{QStringLiteral("База данных Вескора (*.mdb)")});
-    QTest::mouseClick(button("BrowseBtn"), Qt::LeftButton); // cancelled: the path stays
-    QCOMPARE(pathEdit()->text(), m_second);
-    QTest::mouseClick(button("DefaultBtn"), Qt::LeftButton);
-    QCOMPARE(pathEdit()->text(), m_db->folder() + QStringLiteral("/Veskora.mdb"));
+    QTest::mouseClick(child<QPushButton>(m_form, "BrowseBtn"), Qt::LeftButton); // cancelled: the path stays
+    QCOMPARE(child<QLineEdit>(m_form, "PathEdit")->text(), m_second);
+    QTest::mouseClick(child<QPushButton>(m_form, "DefaultBtn"), Qt::LeftButton);
+    QCOMPARE(child<QLineEdit>(m_form, "PathEdit")->text(), m_db->folder() + QStringLiteral("/Veskora.mdb"));
 }
 
 void TestDataBasePathForm::applySwitchesTheDatabase()
 {
     FakeMessages messages;
     m_form->show();
-    pathEdit()->setText(m_second);
-    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    child<QLineEdit>(m_form, "PathEdit")->setText(m_second);
+    QTest::mouseClick(child<QPushButton>(m_form, "ApplyBtn"), Qt::LeftButton);
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(!m_form->isVisible());
     QCOMPARE(Settings::databasePath(), m_second);
@@ -147,7 +136,7 @@ void TestDataBasePathForm::applyRefusals()
     QFETCH(QString, kind);
     QFETCH(QString, message);
     FakeMessages messages;
-    writeConfig(m_db->path());
+    TestDatabase::writeConfig(m_db->path());
     m_form->show();
 
     QString target = m_second;
@@ -173,8 +162,8 @@ void TestDataBasePathForm::applyRefusals()
         QVERIFY(QDir().mkdir(Settings::configFilePath()));
     }
     const QByteArray before = fileBytes(target);
-    pathEdit()->setText(target);
-    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    child<QLineEdit>(m_form, "PathEdit")->setText(target);
+    QTest::mouseClick(child<QPushButton>(m_form, "ApplyBtn"), Qt::LeftButton);
 
     QCOMPARE(messages.shown.size(), 1);
     // A refused file is never changed, not even switched to another journal.
@@ -212,14 +201,11 @@ void TestDataBasePathForm::applyKeepsTheRestOfConfigIni()
     QFETCH(QByteArray, after);
     FakeMessages messages;
     QFile::remove(Settings::configFilePath());
-    if (!before.isEmpty()) {
-        QFile ini(Settings::configFilePath());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(before);
-    }
+    if (!before.isEmpty())
+        TestDatabase::writeConfigText(before);
     m_form->show();
-    pathEdit()->setText(m_second);
-    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    child<QLineEdit>(m_form, "PathEdit")->setText(m_second);
+    QTest::mouseClick(child<QPushButton>(m_form, "ApplyBtn"), Qt::LeftButton);
 
     QCOMPARE(messages.shown.size(), 0);
     QVERIFY(!m_form->isVisible());
@@ -230,7 +216,7 @@ void TestDataBasePathForm::applyKeepsTheRestOfConfigIni()
 void TestDataBasePathForm::applyClosesTheOpenWorkFirst()
 {
     FakeMessages messages;
-    writeConfig(m_db->path());
+    TestDatabase::writeConfig(m_db->path());
     bool stay = true;
     QString connectedDuringClose;
     m_form->setBeforeSwitch([&] {
@@ -238,8 +224,8 @@ void TestDataBasePathForm::applyClosesTheOpenWorkFirst()
         return !stay;
     });
     m_form->show();
-    pathEdit()->setText(m_second);
-    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    child<QLineEdit>(m_form, "PathEdit")->setText(m_second);
+    QTest::mouseClick(child<QPushButton>(m_form, "ApplyBtn"), Qt::LeftButton);
     // The user chose to stay in editing: nothing switches, nothing is said.
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(m_form->isVisible());
@@ -247,7 +233,7 @@ void TestDataBasePathForm::applyClosesTheOpenWorkFirst()
     QCOMPARE(Settings::databasePath(), m_db->path());
 
     stay = false;
-    QTest::mouseClick(button("ApplyBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(m_form, "ApplyBtn"), Qt::LeftButton);
     QCOMPARE(connectedDuringClose, m_db->path()); // the open work was finished on its own database
     QVERIFY(!m_form->isVisible());
     QCOMPARE(Database::instance().path(), m_second);

@@ -2,6 +2,7 @@
 #include "foundation/demowelcomeform.h"
 #include "foundation/firstrun.h"
 #include "platform/database/database.h"
+#include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
 
@@ -27,15 +28,15 @@ void TestFirstRunForm::startsWithItsDefaults()
     DemoWelcomeForm form;
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Вескора — Первый запуск"));
-    auto* login = form.findChild<QLineEdit*>(QStringLiteral("LoginEdit"));
-    auto* password = form.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
+    auto* login = child<QLineEdit>(form, QStringLiteral("LoginEdit"));
+    auto* password = child<QLineEdit>(form, QStringLiteral("PasswordEdit"));
     QCOMPARE(login->text(), QStringLiteral("admin"));
     QVERIFY(QRegularExpression(QStringLiteral("^[a-z]{4}$")).match(password->text()).hasMatch());
     QCOMPARE(password->echoMode(), QLineEdit::Normal);
     QCOMPARE(login->toolTip(), QStringLiteral("Введите логин входа в программу с полномочиями администратора"));
     QCOMPARE(password->toolTip(), QStringLiteral("Рекомендуется использовать пароль длиною не менее 6 символов"));
     QCOMPARE(login->cursorPosition(), 5);
-    QVERIFY(form.findChild<QPushButton*>(QStringLiteral("CreateBtn"))->isDefault());
+    QVERIFY(child<QPushButton>(form, QStringLiteral("CreateBtn"))->isDefault());
 }
 
 void TestFirstRunForm::closing_data()
@@ -65,13 +66,13 @@ void TestFirstRunForm::closing()
     DemoWelcomeForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* loginEdit = form.findChild<QLineEdit*>(QStringLiteral("LoginEdit"));
-    auto* passwordEdit = form.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
+    auto* loginEdit = child<QLineEdit>(form, QStringLiteral("LoginEdit"));
+    auto* passwordEdit = child<QLineEdit>(form, QStringLiteral("PasswordEdit"));
     loginEdit->setText(login);
     passwordEdit->setText(QStringLiteral("Secret7"));
 
     if (action == QLatin1String("click"))
-        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("CreateBtn")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form, QStringLiteral("CreateBtn")), Qt::LeftButton);
     else if (action == QLatin1String("enter"))
         QTest::keyClick(loginEdit, Qt::Key_Return);
     else if (action == QLatin1String("esc"))

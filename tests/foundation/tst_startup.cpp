@@ -1,14 +1,11 @@
 // Where the program looks for its database at start-up, and what it does with what it finds.
-#include "foundation/databasecreation.h"
-#include "foundation/settings.h"
 #include "foundation/startup.h"
 #include "platform/database/database.h"
-#include "platform/system/paths.h"
+#include "support/testdatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -16,14 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A database of the program with no data.
-void makeDatabaseFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    createDatabase(path, false);
-    Database::instance().disconnect();
-}
 
 QByteArray digest(const QString& path)
 {
@@ -120,24 +109,20 @@ void TestStartup::resolution()
     QFETCH(QString, expected);
     QFETCH(bool, connects);
 
-    QTemporaryDir root;
-    const QString exe = root.filePath(QStringLiteral("exe"));
-    const QString data = root.filePath(QStringLiteral("data"));
-    const QString other = root.filePath(QStringLiteral("other"));
+    TestDatabase root(TestDatabase::Start::NoFile);
+    const QString exe = root.folder() + QStringLiteral("/exe");
+    const QString data = root.folder() + QStringLiteral("/data");
+    const QString other = root.folder() + QStringLiteral("/other");
     for (const QString& dir : {exe, data, other})
         QVERIFY(QDir().mkpath(dir));
     auto expand = [&](QString s) {
         return s.replace(QStringLiteral("{exe}"), exe).replace(QStringLiteral("{data}"), data).replace(QStringLiteral("{other}"), other);
     };
-    Paths::setExecutableFolder(exe);
-    Paths::setAppDataFolder(data);
+    TestDatabase::useFolders(exe, data);
     for (const QString& file : existing)
-        makeDatabaseFile(expand(file));
-    if (config != QLatin1String("<absent>")) {
-        QFile ini(Settings::configFilePath());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Common]\nDataBasePath=%1\n").arg(expand(config)).toUtf8());
-    }
+        root.addDatabaseFile(expand(file));
+    if (config != QLatin1String("<absent>"))
+        TestDatabase::writeConfig(expand(config));
 
     const Startup::Result r = Startup::connectDatabase();
     QCOMPARE(r.path, expand(expected));
@@ -163,10 +148,8 @@ void TestStartup::refusedFilesAreLeftUntouched()
 {
     QFETCH(QString, kind);
     QFETCH(QString, said);
-    QTemporaryDir root;
-    Paths::setExecutableFolder(root.path());
-    Paths::setAppDataFolder(root.filePath(QStringLiteral("none")));
-    const QString path = root.filePath(QStringLiteral("Veskora.mdb"));
+    TestDatabase root(TestDatabase::Start::NoFile);
+    const QString path = root.path();
     auto run = [&](const QByteArray& sql) {
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
@@ -174,7 +157,7 @@ void TestStartup::refusedFilesAreLeftUntouched()
         sqlite3_close(other);
     };
     if (kind == QLatin1String("no-protocol") || kind == QLatin1String("no-column")) {
-        makeDatabaseFile(path);
+        root.addDatabaseFile(path);
         run(kind == QLatin1String("no-protocol") ? "DROP TABLE Protocol" : "DROP TABLE ScaleList; CREATE TABLE ScaleList (ID INTEGER PRIMARY KEY, Test_ID INTEGER, Name TEXT);");
     } else {
         QFile f(path);
@@ -193,7 +176,7 @@ void TestStartup::refusedFilesAreLeftUntouched()
     QVERIFY2(r.error.contains(path), qPrintable(r.error));
     QVERIFY(!Database::instance().isConnected());
     QCOMPARE(digest(path), before);
-    QCOMPARE(QDir(root.path()).entryList(QDir::Files), QStringList{QStringLiteral("Veskora.mdb")});
+    QCOMPARE(QDir(root.folder()).entryList(QDir::Files), QStringList{QStringLiteral("Veskora.mdb")});
 }
 
 void TestStartup::fileOrFolderWithoutWriteRight_data()
@@ -208,14 +191,13 @@ void TestStartup::fileOrFolderWithoutWriteRight()
 {
     QFETCH(bool, folder);
     QFETCH(QString, said);
-    QTemporaryDir root;
-    QVERIFY(QFile::setPermissions(root.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    const QString dir = root.filePath(QStringLiteral("base"));
-    const QString path = dir + QStringLiteral("/Veskora.mdb");
-    makeDatabaseFile(path);
-    Paths::setExecutableFolder(dir);
-    Paths::setAppDataFolder(root.filePath(QStringLiteral("none")));
+    TestDatabase root(TestDatabase::Start::NoFile);
+    QVERIFY(QFile::setPermissions(root.folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                     QFileDevice::ExeOther));
+    const QString dir = root.folder() + QStringLiteral("/base");
+    const QString path = root.addDatabaseFile(QStringLiteral("base/Veskora.mdb"));
+    TestDatabase::useFolders(dir, root.folder() + QStringLiteral("/none"));
     const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadOther;
     const auto open = readable | QFileDevice::ExeOwner | QFileDevice::ExeOther;
     QVERIFY(QFile::setPermissions(path, folder ? readable | QFileDevice::WriteOwner | QFileDevice::WriteOther : readable));

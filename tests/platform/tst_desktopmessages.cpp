@@ -1,5 +1,6 @@
 // The desktop's message box shows what it is given as text, never as markup.
 #include "platform/system/desktopservices.h"
+#include "support/child.h"
 #include "support/modal.h"
 
 #include <QAbstractButton>
@@ -34,7 +35,7 @@ void TestDesktopMessages::dataInAMessageStaysText()
     QString shown;
     int height = -1, lineSpacing = 0;
     whenModal(this, QString(), [&](QDialog* box) {
-        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* label = child<QLabel>(box, QStringLiteral("qt_msgbox_label"));
         if (label) {
             format = label->textFormat();
             shown = label->text();

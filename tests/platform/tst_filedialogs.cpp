@@ -1,6 +1,7 @@
 // The desktop's save dialog: who asks before a file is replaced, and the extension a name typed
 // without one receives.
 #include "platform/system/desktopservices.h"
+#include "support/child.h"
 #include "support/modal.h"
 
 #include <QAbstractButton>
@@ -42,16 +43,13 @@ void TestFileDialogs::replacingAnExistingFile()
     file.close();
 
     bool asked = false;
-    QTimer answer; // the dialog's own question, if it comes, is answered No
-    connect(&answer, &QTimer::timeout, this, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            asked = true;
-            box->button(QMessageBox::No)->click();
-        }
+    QObject watch; // the dialog's own question, if it comes, is answered No
+    whenModal(&watch, QString(), [&](QDialog* box) {
+        asked = true;
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
     });
-    answer.start(10);
     whenModal(this, QStringLiteral("SaveFileDialog"), [&](QDialog* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(existing);
+        child<QLineEdit>(dialog, QStringLiteral("fileNameEdit"))->setText(existing);
         QTest::keyClick(dialog, Qt::Key_Return);
         if (dialog->isVisible())
             dialog->reject();
@@ -68,10 +66,10 @@ void TestFileDialogs::typedNameTakesTheChosenTypesExtension()
 {
     QTemporaryDir dir;
     whenModal(this, QStringLiteral("SaveFileDialog"), [&](QDialog* dialog) {
-        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* types = child<QComboBox>(dialog, QStringLiteral("fileTypeCombo"));
         types->setFocus();
         QTest::keyClick(types, Qt::Key_Down); // "Файл CSV"
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("список"));
+        child<QLineEdit>(dialog, QStringLiteral("fileNameEdit"))->setText(QStringLiteral("список"));
         QTest::keyClick(dialog, Qt::Key_Return);
         if (dialog->isVisible())
             dialog->reject();

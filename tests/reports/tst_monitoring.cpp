@@ -5,7 +5,9 @@
 #include "reports/actionskeeperform.h"
 #include "reports/filterform.h"
 #include "reports/russiancalendar.h"
+#include "support/child.h"
 #include "support/fakeclock.h"
+#include "support/modal.h"
 #include "support/testdatabase.h"
 
 #include <QAbstractItemModel>
@@ -92,22 +94,6 @@ QStringList column(const QTableView* grid, int col)
     for (int r = 0; r < model->rowCount(); ++r)
         result << model->index(r, col).data().toString();
     return result;
-}
-
-// Runs action on the filter dialog as soon as it is the active modal window.
-void onFilterDialog(std::function<void(FilterForm*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto* form = qobject_cast<FilterForm*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(form);
-    });
-    timer->start();
 }
 
 } // namespace
@@ -406,7 +392,7 @@ void TestMonitoring::calendarNames()
     // 1 May 2026 is a Friday: the fifth column of the first week.
     QCOMPARE(model->index(1, 4).data(Qt::DisplayRole).toInt(), 1);
 
-    auto* month = calendar.findChild<QToolButton*>(QStringLiteral("MonthBtn"));
+    auto* month = child<QToolButton>(calendar, QStringLiteral("MonthBtn"));
     QVERIFY(month && month->isVisibleTo(&calendar));
     QCOMPARE(month->text(), QStringLiteral("май"));
     QStringList menu;
@@ -425,7 +411,7 @@ void TestMonitoring::calendarNavigation()
     RussianCalendar calendar;
     calendar.show();
     calendar.setSelectedDate(QDate(2026, 5, 6));
-    auto* year = calendar.findChild<QSpinBox*>(QStringLiteral("YearEdit"));
+    auto* year = child<QSpinBox>(calendar, QStringLiteral("YearEdit"));
     QVERIFY(year);
 
     struct Step
@@ -440,7 +426,7 @@ void TestMonitoring::calendarNavigation()
                             {"NextMonthBtn", QStringLiteral("Следующий месяц"), 2025, 5},
                             {"NextYearBtn", QStringLiteral("Следующий год"), 2026, 5}};
     for (const Step& step : steps) {
-        auto* button = calendar.findChild<QToolButton*>(QLatin1String(step.button));
+        auto* button = child<QToolButton>(calendar, QLatin1String(step.button));
         QVERIFY2(button && button->isVisible(), step.button);
         QCOMPARE(button->toolTip(), step.hint);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -449,7 +435,7 @@ void TestMonitoring::calendarNavigation()
         QCOMPARE(year->value(), step.year);
     }
 
-    auto* today = calendar.findChild<QPushButton*>(QStringLiteral("TodayBtn"));
+    auto* today = child<QPushButton>(calendar, QStringLiteral("TodayBtn"));
     QVERIFY(today && today->isVisible());
     QCOMPARE(today->text(), QStringLiteral("Сегодня"));
     QTest::mouseClick(today, Qt::LeftButton);
@@ -474,9 +460,9 @@ void TestMonitoring::monitoringWindow()
     QVERIFY(form.isModal());
     QCOMPARE(form.windowTitle(), QStringLiteral("Мониторинг действий"));
     QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
-    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("GridLabel"))->text(),
+    QCOMPARE(child<QLabel>(form, QStringLiteral("GridLabel"))->text(),
              QStringLiteral("Журнал действий пользователей:"));
-    auto* grid = form.findChild<QTableView*>(QStringLiteral("Grid"));
+    auto* grid = child<QTableView>(form, QStringLiteral("Grid"));
     QVERIFY(grid);
     QCOMPARE(form.focusWidget(), grid);
     QStringList headers;
@@ -494,10 +480,9 @@ void TestMonitoring::monitoringWindow()
     QCOMPARE(column(grid, 0).first(), QStringLiteral("06.05.2026 07:08:09"));
     QCOMPARE(column(grid, 1), (QStringList{"ADMIN", "sysadm", "петров"}));
 
-    auto button = [&form](const char* name) { return form.findChild<QPushButton*>(QLatin1String(name)); };
-    QCOMPARE(button("SetFilterBtn")->text(), QStringLiteral("Задать фильтр"));
-    QCOMPARE(button("DeleteFilterBtn")->text(), QStringLiteral("Удалить фильтр"));
-    QCOMPARE(button("CloseBtn")->text(), QStringLiteral("Закрыть"));
+    QCOMPARE(child<QPushButton>(form, "SetFilterBtn")->text(), QStringLiteral("Задать фильтр"));
+    QCOMPARE(child<QPushButton>(form, "DeleteFilterBtn")->text(), QStringLiteral("Удалить фильтр"));
+    QCOMPARE(child<QPushButton>(form, "CloseBtn")->text(), QStringLiteral("Закрыть"));
 
     // What the dialog starts from, then a login filter applied.
     QString title;
@@ -505,20 +490,21 @@ void TestMonitoring::monitoringWindow()
     QStringList items;
     QString startText = QStringLiteral("<unseen>");
     bool calendarFocused = false;
-    onFilterDialog([&](FilterForm* filter) {
+    whenModal(&form, QStringLiteral("FilterForm"), [&](QDialog* dialog) {
+        auto* filter = qobject_cast<FilterForm*>(dialog);
         title = filter->windowTitle();
         first = filter->firstDay();
         last = filter->lastDay();
-        auto* combo = filter->findChild<QComboBox*>(QStringLiteral("LoginComboBox"));
+        auto* combo = child<QComboBox>(filter, QStringLiteral("LoginComboBox"));
         for (int i = 0; i < combo->count(); ++i)
             items << combo->itemText(i);
         startText = combo->currentText();
-        auto* begin = filter->findChild<RussianCalendar*>(QStringLiteral("BeginDate"));
+        auto* begin = child<RussianCalendar>(filter, QStringLiteral("BeginDate"));
         calendarFocused = filter->focusWidget() && begin->isAncestorOf(filter->focusWidget());
         QTest::keyClicks(combo->lineEdit(), QStringLiteral("adm"));
-        QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("ApplyBtn")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(filter, QStringLiteral("ApplyBtn")), Qt::LeftButton);
     });
-    QTest::mouseClick(button("SetFilterBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "SetFilterBtn"), Qt::LeftButton);
     QCOMPARE(title, QStringLiteral("Задание фильтра"));
     QCOMPARE(first, QDate(2026, 5, 4));
     QCOMPARE(last, QDate(2026, 5, 6));
@@ -530,38 +516,38 @@ void TestMonitoring::monitoringWindow()
     QCOMPARE(form.focusWidget(), grid);
 
     // "Закрыть" in the dialog leaves the filter in force.
-    onFilterDialog([](FilterForm* filter) {
-        filter->findChild<QComboBox*>(QStringLiteral("LoginComboBox"))->setEditText(QStringLiteral("nobody"));
-        QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("CloseBtn")), Qt::LeftButton);
+    whenModal(&form, QStringLiteral("FilterForm"), [](QDialog* filter) {
+        child<QComboBox>(filter, QStringLiteral("LoginComboBox"))->setEditText(QStringLiteral("nobody"));
+        QTest::mouseClick(child<QPushButton>(filter, QStringLiteral("CloseBtn")), Qt::LeftButton);
     });
-    QTest::mouseClick(button("SetFilterBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "SetFilterBtn"), Qt::LeftButton);
     QCOMPARE(column(grid, 2), (QStringList{"Вход в режим администрирования", "Создание теста Т"}));
 
     // A filter that matches nothing leaves the header and one empty row.
-    onFilterDialog([](FilterForm* filter) {
-        filter->findChild<RussianCalendar*>(QStringLiteral("BeginDate"))->setSelectedDate(QDate(2026, 5, 5));
-        filter->findChild<RussianCalendar*>(QStringLiteral("EndDate"))->setSelectedDate(QDate(2026, 5, 5));
-        filter->findChild<QComboBox*>(QStringLiteral("LoginComboBox"))->setEditText(QStringLiteral("петр"));
-        QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("ApplyBtn")), Qt::LeftButton);
+    whenModal(&form, QStringLiteral("FilterForm"), [](QDialog* filter) {
+        child<RussianCalendar>(filter, QStringLiteral("BeginDate"))->setSelectedDate(QDate(2026, 5, 5));
+        child<RussianCalendar>(filter, QStringLiteral("EndDate"))->setSelectedDate(QDate(2026, 5, 5));
+        child<QComboBox>(filter, QStringLiteral("LoginComboBox"))->setEditText(QStringLiteral("петр"));
+        QTest::mouseClick(child<QPushButton>(filter, QStringLiteral("ApplyBtn")), Qt::LeftButton);
     });
-    QTest::mouseClick(button("SetFilterBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "SetFilterBtn"), Qt::LeftButton);
     QCOMPARE(grid->model()->rowCount(), 1);
     QCOMPARE(column(grid, 0) + column(grid, 1) + column(grid, 2), (QStringList{"", "", ""}));
     QVERIFY(grid->horizontalHeader()->isVisible());
     QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Действие"));
 
-    QTest::mouseClick(button("DeleteFilterBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "DeleteFilterBtn"), Qt::LeftButton);
     QCOMPARE(column(grid, 2), wholeLog);
     QCOMPARE(form.focusWidget(), grid);
 
     // A filter does not outlive the window: the next showing reads the whole log.
-    onFilterDialog([](FilterForm* filter) {
-        filter->findChild<QComboBox*>(QStringLiteral("LoginComboBox"))->setEditText(QStringLiteral("sys"));
-        QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("ApplyBtn")), Qt::LeftButton);
+    whenModal(&form, QStringLiteral("FilterForm"), [](QDialog* filter) {
+        child<QComboBox>(filter, QStringLiteral("LoginComboBox"))->setEditText(QStringLiteral("sys"));
+        QTest::mouseClick(child<QPushButton>(filter, QStringLiteral("ApplyBtn")), Qt::LeftButton);
     });
-    QTest::mouseClick(button("SetFilterBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "SetFilterBtn"), Qt::LeftButton);
     QCOMPARE(column(grid, 2), QStringList{"Создание теста Т"});
-    QTest::mouseClick(button("CloseBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "CloseBtn"), Qt::LeftButton);
     QVERIFY(!form.isVisible());
     addEvent(QStringLiteral("2026-05-06 07:30:00"), QStringLiteral("admin"),
              QStringLiteral("Выход из режима администрирования"));
@@ -576,7 +562,7 @@ void TestMonitoring::loginDropDownSelectsWhatItMarks()
                  {QStringLiteral("admin"), QStringLiteral("ivanov"), QStringLiteral("petrova")});
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    auto* login = form.findChild<QComboBox*>(QStringLiteral("LoginComboBox"));
+    auto* login = child<QComboBox>(form, QStringLiteral("LoginComboBox"));
     login->showPopup();
     QAbstractItemView* list = login->view();
     QTRY_VERIFY(list->isVisible());
@@ -595,7 +581,7 @@ void TestMonitoring::gridFetchesAsTheUserScrolls()
     addMinuteEvents(total);
     ActionsKeeperForm form;
     form.show();
-    auto* grid = form.findChild<QTableView*>(QStringLiteral("Grid"));
+    auto* grid = child<QTableView>(form, QStringLiteral("Grid"));
     // Opening reads one page, not the whole log.
     QCOMPARE(grid->model()->rowCount(), ActionLogModel::pageSize);
     QCOMPARE(column(grid, 2).constFirst(), QStringLiteral("Событие %1").arg(total - 1));
@@ -615,7 +601,7 @@ void TestMonitoring::headersStayInView()
     ActionsKeeperForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* grid = form.findChild<QTableView*>(QStringLiteral("Grid"));
+    auto* grid = child<QTableView>(form, QStringLiteral("Grid"));
     QHeaderView* header = grid->horizontalHeader();
     for (int c : {0, 1})
         QCOMPARE(header->sectionResizeMode(c), QHeaderView::Interactive);

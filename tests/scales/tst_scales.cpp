@@ -3,6 +3,7 @@
 #include "scales/scaleeditform.h"
 #include "scales/scalemanagerform.h"
 #include "scales/scales.h"
+#include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/modal.h"
 #include "support/testdatabase.h"
@@ -244,37 +245,32 @@ void TestScales::windows()
     ScaleManagerForm manager;
     manager.setTestId(m_test);
     manager.show();
-    auto* status = manager.findChild<QLabel*>(QStringLiteral("StatusPanel"));
+    auto* status = child<QLabel>(manager, QStringLiteral("StatusPanel"));
     QCOMPARE(status->text(), QStringLiteral("Всего шкал: 0"));
     QCOMPARE(manager.windowTitle(), QStringLiteral("Шкалы интерпретации"));
 
     bool driven = false;
-    QTimer driver;
-    connect(&driver, &QTimer::timeout, this, [&] {
-        auto* edit = qobject_cast<ScaleEditForm*>(QApplication::activeModalWidget());
-        if (!edit || driven)
-            return;
+    whenModal(&manager, QStringLiteral("ScaleEditForm"), [&](QDialog* edit) {
         driven = true;
         QCOMPARE(edit->windowTitle(), QStringLiteral("Создание шкалы"));
-        auto* confirm = edit->findChild<QPushButton*>(QStringLiteral("ConfirmBtn"));
+        auto* confirm = child<QPushButton>(edit, QStringLiteral("ConfirmBtn"));
         QCOMPARE(confirm->text(), QStringLiteral("Создать"));
-        edit->findChild<QLineEdit*>(QStringLiteral("NameEdit"))->setText(QStringLiteral("Оценка"));
-        auto* formula = edit->findChild<QLineEdit*>(QStringLiteral("FormulaEdit"));
+        child<QLineEdit>(edit, QStringLiteral("NameEdit"))->setText(QStringLiteral("Оценка"));
+        auto* formula = child<QLineEdit>(edit, QStringLiteral("FormulaEdit"));
         QTest::keyClicks(formula, QStringLiteral("1+x2"));
         QCOMPARE(formula->text(), QStringLiteral("1+2")); // letters are not taken
-        auto* grid = edit->findChild<QTableWidget*>(QStringLiteral("Grid"));
+        auto* grid = child<QTableWidget>(edit, QStringLiteral("Grid"));
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("0"));
         grid->item(0, 2)->setText(QStringLiteral("7"));
         grid->item(0, 3)->setText(QStringLiteral("Итог"));
         QTest::mouseClick(confirm, Qt::LeftButton);
     });
-    driver.start(20);
-    QTest::mouseClick(manager.findChild<QPushButton*>(QStringLiteral("AddBtn")), Qt::LeftButton);
-    driver.stop();
+    QTest::mouseClick(child<QPushButton>(manager, QStringLiteral("AddBtn")), Qt::LeftButton);
     QVERIFY(driven);
     QCOMPARE(status->text(), QStringLiteral("Всего шкал: 1"));
-    QCOMPARE(manager.findChild<QListWidget*>(QStringLiteral("ScaleListBox"))->item(0)->text(), QStringLiteral("Оценка"));
+    QCOMPARE(child<QListWidget>(manager, QStringLiteral("ScaleListBox"))->item(0)->text(),
+             QStringLiteral("Оценка"));
     const Query scale = Database::instance().open(QStringLiteral("SELECT * FROM Scale"));
     QCOMPARE(scale.recordCount(), 1);
     QCOMPARE(scale.integer(QStringLiteral("ToValue")), 7);
@@ -296,7 +292,7 @@ void TestScales::namelessScalesCanBeEditedAndDeleted()
     ScaleManagerForm manager;
     manager.setTestId(m_test);
     manager.show();
-    auto* list = manager.findChild<QListWidget*>(QStringLiteral("ScaleListBox"));
+    auto* list = child<QListWidget>(manager, QStringLiteral("ScaleListBox"));
     QCOMPARE(list->count(), 3);
     for (int row : {0, 1}) {
         QCOMPARE(list->item(row)->text(), QStringLiteral("(без наименования)"));
@@ -315,16 +311,16 @@ void TestScales::namelessScalesCanBeEditedAndDeleted()
     QString shownFormula;
     QString shownRange;
     whenModal(&manager, QStringLiteral("ScaleEditForm"), [&](QDialog* edit) {
-        auto* name = edit->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+        auto* name = child<QLineEdit>(edit, QStringLiteral("NameEdit"));
         shownName = name->text();
-        shownFormula = edit->findChild<QLineEdit*>(QStringLiteral("FormulaEdit"))->text();
-        shownRange = edit->findChild<QTableWidget*>(QStringLiteral("Grid"))->item(0, 3)->text();
-        auto* confirm = edit->findChild<QPushButton*>(QStringLiteral("ConfirmBtn"));
+        shownFormula = child<QLineEdit>(edit, QStringLiteral("FormulaEdit"))->text();
+        shownRange = child<QTableWidget>(edit, QStringLiteral("Grid"))->item(0, 3)->text();
+        auto* confirm = child<QPushButton>(edit, QStringLiteral("ConfirmBtn"));
         QTest::mouseClick(confirm, Qt::LeftButton); // still nameless: refused
         name->setText(QStringLiteral("Альфа"));
         QTest::mouseClick(confirm, Qt::LeftButton);
     });
-    QTest::mouseClick(manager.findChild<QPushButton*>(QStringLiteral("EditBtn")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(manager, QStringLiteral("EditBtn")), Qt::LeftButton);
     QCOMPARE(shownName, QString());
     QCOMPARE(shownFormula, QStringLiteral("2+4"));
     QCOMPARE(shownRange, QStringLiteral("Любой"));
@@ -335,7 +331,7 @@ void TestScales::namelessScalesCanBeEditedAndDeleted()
     // The other nameless one goes with "Удалить".
     QCOMPARE(list->item(0)->text(), QStringLiteral("(без наименования)"));
     list->setCurrentRow(0);
-    QTest::mouseClick(manager.findChild<QPushButton*>(QStringLiteral("DeleteBtn")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(manager, QStringLiteral("DeleteBtn")), Qt::LeftButton);
     QCOMPARE(m_messages->last().text, QStringLiteral("Вы действительно хотите удалить шкалу?"));
     QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList")), 2);
     QCOMPARE(count(QStringLiteral("SELECT * FROM ScaleList WHERE Name IS NULL OR Name=''")), 0);
@@ -348,7 +344,7 @@ void TestScales::finishingAnEditAddsTheNextRange()
     ScaleEditForm form;
     form.prepareCreate(m_test);
     form.show();
-    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("Grid"));
+    auto* grid = child<QTableWidget>(form, QStringLiteral("Grid"));
     auto editCell = [&](int row, int column, const QString& value) {
         grid->setCurrentCell(row, column);
         grid->editItem(grid->item(row, column));
@@ -386,11 +382,11 @@ void TestScales::listsSelectTheirCurrentRow()
     manager.setTestId(m_test);
     manager.show();
     QVERIFY(QTest::qWaitForWindowActive(&manager));
-    auto* list = manager.findChild<QListWidget*>(QStringLiteral("ScaleListBox"));
+    auto* list = child<QListWidget>(manager, QStringLiteral("ScaleListBox"));
     QCOMPARE(QApplication::focusWidget(), list);
     QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
     // The deleted scale's place goes to the next one, selected.
-    QTest::mouseClick(manager.findChild<QPushButton*>(QStringLiteral("DeleteBtn")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(manager, QStringLiteral("DeleteBtn")), Qt::LeftButton);
     QCOMPARE(Scales::names(m_test), QStringList{QStringLiteral("Бета")});
     QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
     manager.hide();
@@ -399,7 +395,7 @@ void TestScales::listsSelectTheirCurrentRow()
     form.prepareCreate(m_test);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("Grid"));
+    auto* grid = child<QTableWidget>(form, QStringLiteral("Grid"));
     grid->setFocus(Qt::TabFocusReason);
     QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(grid->selectionModel()->selectedRows().first().row(), grid->currentRow());

@@ -1,17 +1,51 @@
 #include "support/testdatabase.h"
 
 #include "foundation/databasecreation.h"
+#include "foundation/settings.h"
 #include "platform/database/database.h"
 #include "platform/system/paths.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
 
-TestDatabase::TestDatabase(bool demo) : m_dir(std::make_unique<QTemporaryDir>())
+TestDatabase::TestDatabase(bool demo) : TestDatabase(demo ? Start::Demo : Start::Empty) {}
+
+TestDatabase::TestDatabase(Start start) : m_dir(std::make_unique<QTemporaryDir>())
 {
     m_path = m_dir->filePath(QStringLiteral("Veskora.mdb"));
-    Paths::setExecutableFolder(m_dir->path());
-    Paths::setAppDataFolder(m_dir->filePath(QStringLiteral("appdata")));
-    createDatabase(m_path, demo);
+    useFolders(m_dir->path(), m_dir->filePath(QStringLiteral("appdata")));
+    if (start != Start::NoFile)
+        createDatabase(m_path, start == Start::Demo);
+}
+
+QString TestDatabase::addDatabaseFile(const QString& path) const
+{
+    const QString full = QDir(m_dir->path()).absoluteFilePath(path);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    createDatabase(full, false);
+    Database::instance().disconnect();
+    return full;
+}
+
+void TestDatabase::writeConfig(const QString& databasePath)
+{
+    writeConfigText(QStringLiteral("[Common]\nDataBasePath=%1\n").arg(databasePath).toUtf8());
+}
+
+void TestDatabase::writeConfigText(const QByteArray& contents)
+{
+    QFile ini(Settings::configFilePath());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    QCOMPARE(ini.write(contents), contents.size());
+}
+
+void TestDatabase::useFolders(const QString& executable, const QString& appData)
+{
+    Paths::setExecutableFolder(executable);
+    Paths::setAppDataFolder(appData);
 }
 
 TestDatabase::~TestDatabase()

@@ -1,24 +1,42 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <utility>
-#include <QTemporaryDir>
 
 #include <memory>
 
 /// A fresh database file from the schema in a temporary folder, connected as the process's
-/// shared connection; the folder also serves as the executable's folder (config.ini).
-/// Removed with the object.
+/// shared connection; the folder also serves as the executable's folder (config.ini), with the
+/// application-data folder inside it. Removed with the object.
 class TestDatabase
 {
 public:
+    enum class Start {
+        Empty,
+        Demo,
+        NoFile, // the folders only: path() names a file that is not there
+    };
+
     explicit TestDatabase(bool demo = false);
+    explicit TestDatabase(Start start);
     ~TestDatabase();
 
     QString path() const { return m_path; }
     QString folder() const { return m_dir->path(); }
+
+    /// A further empty database of the program at that path (relative to folder(), or absolute),
+    /// folders made; the shared connection is left closed. Returns the file's full path.
+    QString addDatabaseFile(const QString& path) const;
+    /// config.ini where the program reads it, naming that database path, or holding exactly
+    /// those bytes.
+    static void writeConfig(const QString& databasePath);
+    static void writeConfigText(const QByteArray& contents);
+    /// Where the program takes its executable's and application-data folders from.
+    static void useFolders(const QString& executable, const QString& appData);
 
     /// Inserts a row and returns its ID. Helpers for the common fixtures.
     int addUser(const QString& username, const QString& login, const QString& password,

@@ -1,6 +1,7 @@
 // The ordinary user's task list: what is listed and described, and starting a task.
 #include "access/currentuser.h"
 #include "platform/database/database.h"
+#include "support/child.h"
 #include "support/databaselock.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
@@ -42,7 +43,7 @@ private Q_SLOTS:
     void menuActions();
 
 private:
-    QTextBrowser* descriptionView() { return m_form->findChild<QTextBrowser*>(QStringLiteral("DescriptionView")); }
+    QTextBrowser* descriptionView() { return child<QTextBrowser>(m_form, QStringLiteral("DescriptionView")); }
     /// The task window with that description shown for "Охрана труда".
     void showDescription(const QString& description)
     {
@@ -53,8 +54,8 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         select(QStringLiteral("Охрана труда"));
     }
-    QListWidget* list() { return m_form->findChild<QListWidget*>(QStringLiteral("TaskListBox")); }
-    QString status() { return m_form->findChild<QLabel*>(QStringLiteral("StatusPanel"))->text(); }
+    QListWidget* list() { return child<QListWidget>(m_form, QStringLiteral("TaskListBox")); }
+    QString status() { return child<QLabel>(m_form, QStringLiteral("StatusPanel"))->text(); }
     void select(const QString& title)
     {
         const auto items = list()->findItems(title, Qt::MatchExactly);
@@ -184,7 +185,7 @@ void TestSelectTask::windowWithoutTasks()
     m_form->prepareForUser(QStringLiteral("Новичок"));
     m_form->show();
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Вескора - Новичок"));
-    QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("TaskLabel"))->text(), QStringLiteral("Заданий нет."));
+    QCOMPARE(child<QLabel>(m_form, QStringLiteral("TaskLabel"))->text(), QStringLiteral("Заданий нет."));
     QCOMPARE(list()->count(), 0);
     QCOMPARE(status(), QStringLiteral("Всего заданий: 0"));
 }
@@ -195,16 +196,17 @@ void TestSelectTask::windowStartsASelectedTask()
     m_form->prepareForUser(currentUser().username);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("TaskLabel"))->text(), QStringLiteral("Ваши задания:"));
+    QCOMPARE(child<QLabel>(m_form, QStringLiteral("TaskLabel"))->text(), QStringLiteral("Ваши задания:"));
     QCOMPARE(list()->count(), 2); // two assignments of one test make one item
     QCOMPARE(status(), QStringLiteral("Всего заданий: 2"));
 
     select(QStringLiteral("Охрана труда"));
-    QVERIFY(m_form->findChild<QTextBrowser*>(QStringLiteral("DescriptionView"))->toPlainText().contains(
-        QStringLiteral("Ограничение по времени: 15 мин.")));
+    QVERIFY(child<QTextBrowser>(m_form, QStringLiteral("DescriptionView"))
+                ->toPlainText()
+                .contains(QStringLiteral("Ограничение по времени: 15 мин.")));
     QCOMPARE(m_form->selectedTestId(), m_safety);
 
-    QTest::mouseClick(m_form->findChild<QWidget*>(QStringLiteral("StartLink")), Qt::LeftButton);
+    QTest::mouseClick(child<QWidget>(m_form, QStringLiteral("StartLink")), Qt::LeftButton);
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(!m_form->isVisible());
     QVERIFY(m_test->isVisible());
@@ -264,8 +266,9 @@ void TestSelectTask::keyboardAndMouseOnTheList()
     QCOMPARE(list()->currentItem(), list()->selectedItems().first());
     QCOMPARE(list()->currentItem()->text(), QStringLiteral("Офисные программы"));
     QCOMPARE(m_form->selectedTestId(), m_office);
-    QVERIFY(m_form->findChild<QTextBrowser*>(QStringLiteral("DescriptionView"))->toPlainText().contains(
-        QStringLiteral("Вид теста: Опрос")));
+    QVERIFY(child<QTextBrowser>(m_form, QStringLiteral("DescriptionView"))
+                ->toPlainText()
+                .contains(QStringLiteral("Вид теста: Опрос")));
 
     // Keys move the selection with the current item.
     QTest::keyClick(list(), Qt::Key_End);
@@ -337,9 +340,7 @@ void TestSelectTask::menuActions()
     QSignalSpy quit(m_form.get(), &SelectTaskForm::quitRequested);
     QSignalSpy password(m_form.get(), &SelectTaskForm::changePasswordRequested);
 
-    auto click = [&](const char* name) {
-        QTest::mouseClick(m_form->findChild<QWidget*>(QLatin1String(name)), Qt::LeftButton);
-    };
+    auto click = [&](const char* name) { QTest::mouseClick(child<QWidget>(m_form, name), Qt::LeftButton); };
     click("UserHelpLink");
     click("RulesLink");
     QCOMPARE(opener.opened.size(), 2);

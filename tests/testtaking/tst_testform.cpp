@@ -1,6 +1,7 @@
 // A short session through the real test window, from the task window and back.
 #include "access/currentuser.h"
 #include "platform/database/database.h"
+#include "support/child.h"
 #include "support/databaselock.h"
 #include "support/fakeclock.h"
 #include "support/fakemessages.h"
@@ -40,18 +41,17 @@ private Q_SLOTS:
     void abandonedSessionWritesNothing();
 
 private:
-    template <typename T> T* child(const char* name) { return m_test->findChild<T*>(QLatin1String(name)); }
     void startFromTaskWindow(const QString& title)
     {
         m_tasks->show();
-        auto* list = m_tasks->findChild<QListWidget*>(QStringLiteral("TaskListBox"));
+        auto* list = child<QListWidget>(m_tasks, QStringLiteral("TaskListBox"));
         list->setCurrentItem(list->findItems(title, Qt::MatchExactly).first());
         m_tasks->startTest();
         QTRY_VERIFY(!m_test->isWaiting());
     }
     void clickCheck(int row)
     {
-        auto* grid = child<QTableWidget>("Grid");
+        auto* grid = child<QTableWidget>(m_test, "Grid");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
     }
 
@@ -104,19 +104,19 @@ void TestTestForm::shortSessionThroughTheWindow()
     startFromTaskWindow(QStringLiteral("Охрана труда"));
     QVERIFY(m_test->isVisible());
     QVERIFY(!m_tasks->isVisible());
-    QCOMPARE(child<QLabel>("PositionLabel")->text(), QStringLiteral("Вопрос 1"));
-    QCOMPARE(child<QLabel>("QuestionLabel")->text(), QStringLiteral("Где огнетушитель?"));
-    QCOMPARE(child<QLabel>("StatusPanel0")->text(), QStringLiteral("Всего вопросов: 2"));
-    QCOMPARE(child<QLabel>("StatusPanel1")->text(), QStringLiteral("Аттестация"));
-    QCOMPARE(child<QLabel>("TimeLabel")->text(), QStringLiteral("Осталось 5 мин."));
-    auto* grid = child<QTableWidget>("Grid");
+    QCOMPARE(child<QLabel>(m_test, "PositionLabel")->text(), QStringLiteral("Вопрос 1"));
+    QCOMPARE(child<QLabel>(m_test, "QuestionLabel")->text(), QStringLiteral("Где огнетушитель?"));
+    QCOMPARE(child<QLabel>(m_test, "StatusPanel0")->text(), QStringLiteral("Всего вопросов: 2"));
+    QCOMPARE(child<QLabel>(m_test, "StatusPanel1")->text(), QStringLiteral("Аттестация"));
+    QCOMPARE(child<QLabel>(m_test, "TimeLabel")->text(), QStringLiteral("Осталось 5 мин."));
+    auto* grid = child<QTableWidget>(m_test, "Grid");
     QCOMPARE(grid->rowCount(), 2);
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Правильно"));
     QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Варианты ответов"));
     for (int c = 2; c <= 4; ++c)
         QVERIFY(grid->isColumnHidden(c));
-    QCOMPARE(child<QPushButton>("AnswerBtn")->text(), QStringLiteral("Ответить (Enter)"));
-    QVERIFY(child<QPushButton>("AnswerBtn")->font().bold());
+    QCOMPARE(child<QPushButton>(m_test, "AnswerBtn")->text(), QStringLiteral("Ответить (Enter)"));
+    QVERIFY(child<QPushButton>(m_test, "AnswerBtn")->font().bold());
 
     // The window refuses to close while the session runs.
     QCloseEvent close;
@@ -124,25 +124,25 @@ void TestTestForm::shortSessionThroughTheWindow()
     QVERIFY(!close.isAccepted());
 
     // Answering with nothing ticked does nothing; a ticked row turns light green.
-    QTest::mouseClick(child<QPushButton>("AnswerBtn"), Qt::LeftButton);
-    QCOMPARE(child<QLabel>("PositionLabel")->text(), QStringLiteral("Вопрос 1"));
+    QTest::mouseClick(child<QPushButton>(m_test, "AnswerBtn"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(m_test, "PositionLabel")->text(), QStringLiteral("Вопрос 1"));
     clickCheck(1);
     QCOMPARE(grid->item(1, 0)->data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QCOMPARE(grid->item(1, 1)->background().color(), QColor(0xF5, 0xFE, 0xF7));
     clickCheck(0); // a single answer moves the tick
     QCOMPARE(grid->item(1, 0)->data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QCOMPARE(grid->item(1, 1)->background().color(), QColor(Qt::white));
-    QTest::mouseClick(child<QPushButton>("AnswerBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(m_test, "AnswerBtn"), Qt::LeftButton);
 
-    QCOMPARE(child<QLabel>("PositionLabel")->text(), QStringLiteral("Вопрос 2"));
-    QCOMPARE(child<QLabel>("StatusPanel0")->text(), QStringLiteral("Осталось вопросов: 1 из 2"));
-    QCOMPARE(child<QProgressBar>("ProgressBar")->value(), 1);
-    QCOMPARE(child<QProgressBar>("ProgressBar")->maximum(), 2);
+    QCOMPARE(child<QLabel>(m_test, "PositionLabel")->text(), QStringLiteral("Вопрос 2"));
+    QCOMPARE(child<QLabel>(m_test, "StatusPanel0")->text(), QStringLiteral("Осталось вопросов: 1 из 2"));
+    QCOMPARE(child<QProgressBar>(m_test, "ProgressBar")->value(), 1);
+    QCOMPARE(child<QProgressBar>(m_test, "ProgressBar")->maximum(), 2);
     QCOMPARE(grid->rowCount(), 3);
 
     // Skipping with a single question left brings it straight back.
-    QTest::mouseClick(child<QPushButton>("SkipBtn"), Qt::LeftButton);
-    QCOMPARE(child<QLabel>("PositionLabel")->text(), QStringLiteral("Вопрос 2"));
+    QTest::mouseClick(child<QPushButton>(m_test, "SkipBtn"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(m_test, "PositionLabel")->text(), QStringLiteral("Вопрос 2"));
 
     // Space ticks the current row, Enter in the grid answers.
     grid->setFocus();
@@ -154,7 +154,7 @@ void TestTestForm::shortSessionThroughTheWindow()
     QTRY_VERIFY(!m_test->isVisible());
     QVERIFY(m_tasks->isVisible());
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Протокол Ваших ответов сохранен в системе.\nСпасибо за работу!")});
-    QCOMPARE(m_tasks->findChild<QListWidget*>(QStringLiteral("TaskListBox"))->count(), 0);
+    QCOMPARE(child<QListWidget>(m_tasks, QStringLiteral("TaskListBox"))->count(), 0);
     const Query a = Database::instance().open(QStringLiteral("SELECT * FROM Attestation"));
     QCOMPARE(a.integer(QStringLiteral("AnsweredQuestions")), 2);
     QCOMPARE(a.integer(QStringLiteral("RightAnswers")), 1);
@@ -168,7 +168,7 @@ void TestTestForm::maximisedWindowHandsBackMaximised()
     QTRY_VERIFY(m_test->isMaximized());
     for (int q = 0; q < 2; ++q) {
         clickCheck(0);
-        QTest::mouseClick(child<QPushButton>("AnswerBtn"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_test, "AnswerBtn"), Qt::LeftButton);
     }
     QTRY_VERIFY(m_tasks->isVisible());
     QVERIFY(m_tasks->isMaximized());
@@ -178,22 +178,22 @@ void TestTestForm::maximisedWindowHandsBackMaximised()
 void TestTestForm::screenShowsTheEndBeforeTheClosingMessage()
 {
     startFromTaskWindow(QStringLiteral("Охрана труда"));
-    QTest::mouseClick(child<QPushButton>("SkipBtn"), Qt::LeftButton);
-    QCOMPARE(child<QLabel>("SkippedLabel")->text(), QStringLiteral("Пропущенных вопросов: 1"));
+    QTest::mouseClick(child<QPushButton>(m_test, "SkipBtn"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(m_test, "SkippedLabel")->text(), QStringLiteral("Пропущенных вопросов: 1"));
     clickCheck(0);
-    QTest::mouseClick(child<QPushButton>("AnswerBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(m_test, "AnswerBtn"), Qt::LeftButton);
 
     int progress = -1;
     QString counts, skipped;
     bool testWindowShown = false;
     m_messages->whileShown = [&](const FakeMessages::Shown&) {
-        progress = child<QProgressBar>("ProgressBar")->value();
-        counts = child<QLabel>("StatusPanel0")->text();
-        skipped = child<QLabel>("SkippedLabel")->text();
+        progress = child<QProgressBar>(m_test, "ProgressBar")->value();
+        counts = child<QLabel>(m_test, "StatusPanel0")->text();
+        skipped = child<QLabel>(m_test, "SkippedLabel")->text();
         testWindowShown = m_test->isVisible();
     };
     clickCheck(0);
-    QTest::mouseClick(child<QPushButton>("AnswerBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(m_test, "AnswerBtn"), Qt::LeftButton);
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Протокол Ваших ответов сохранен в системе.\nСпасибо за работу!")});
     QCOMPARE(progress, 2);
     QCOMPARE(counts, QString());
@@ -218,9 +218,9 @@ void TestTestForm::longQuestionLeavesRoomForTheOptions()
     QTRY_COMPARE(m_test->size(), m_test->minimumSize());
     QApplication::processEvents();
 
-    auto* frame = child<QWidget>("QuestionFrame");
-    auto* area = child<QScrollArea>("QuestionArea");
-    auto* grid = child<QTableWidget>("Grid");
+    auto* frame = child<QWidget>(m_test, "QuestionFrame");
+    auto* area = child<QScrollArea>(m_test, "QuestionArea");
+    auto* grid = child<QTableWidget>(m_test, "Grid");
     QVERIFY(frame->height() <= m_test->centralWidget()->height() / 3);
     QVERIFY(area->verticalScrollBar()->maximum() > 0); // the rest of the question scrolls
     QVERIFY(grid->viewport()->height() >= 3 * 21);
@@ -249,7 +249,8 @@ void TestTestForm::frozenWindowCountsFromTheDeadline()
     FakeClock clock;
     TestDatabase::setTest(m_testId, {{QStringLiteral("TimeLimit"), limitMinutes}});
     startFromTaskWindow(QStringLiteral("Охрана труда"));
-    QCOMPARE(child<QLabel>("TimeLabel")->text(), QStringLiteral("Осталось %1 мин.").arg(limitMinutes));
+    QCOMPARE(child<QLabel>(m_test, "TimeLabel")->text(),
+             QStringLiteral("Осталось %1 мин.").arg(limitMinutes));
 
     clock.advance(92'000); // the window hung for a minute and a half
     if (label.isEmpty()) {
@@ -258,7 +259,7 @@ void TestTestForm::frozenWindowCountsFromTheDeadline()
         QCOMPARE(m_messages->texts(), QStringList{Session::timedOutMessage()});
         QCOMPARE(attestation().text(QStringLiteral("EndTime")), QStringLiteral("10:01:00"));
     } else {
-        QTRY_COMPARE(child<QLabel>("TimeLabel")->text(), label);
+        QTRY_COMPARE(child<QLabel>(m_test, "TimeLabel")->text(), label);
         QVERIFY(m_test->session()->isRunning());
     }
 }
@@ -289,14 +290,14 @@ void TestTestForm::failedAnswerLetsTheWindowClose()
         lock.emplace(m_db->path());
 
     clickCheck(0);
-    QTest::mouseClick(child<QPushButton>("AnswerBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(m_test, "AnswerBtn"), Qt::LeftButton);
     QCOMPARE(m_messages->shown.size(), 1);
     QCOMPARE(m_messages->last().icon, MessageIcon::Error);
-    QCOMPARE(child<QLabel>("PositionLabel")->text(), QStringLiteral("Вопрос 1"));
+    QCOMPARE(child<QLabel>(m_test, "PositionLabel")->text(), QStringLiteral("Вопрос 1"));
     if (fault == QLatin1String("lock released")) {
         lock.reset();
-        QTest::mouseClick(child<QPushButton>("AnswerBtn"), Qt::LeftButton);
-        QCOMPARE(child<QLabel>("PositionLabel")->text(), QStringLiteral("Вопрос 2"));
+        QTest::mouseClick(child<QPushButton>(m_test, "AnswerBtn"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(m_test, "PositionLabel")->text(), QStringLiteral("Вопрос 2"));
     }
 
     m_messages->answers = {leave ? MessageAnswer::Yes : MessageAnswer::No};
@@ -332,12 +333,12 @@ void TestTestForm::abandonedSessionWritesNothing()
 {
     QFETCH(bool, beforeSetUp);
     m_tasks->show();
-    auto* list = m_tasks->findChild<QListWidget*>(QStringLiteral("TaskListBox"));
+    auto* list = child<QListWidget>(m_tasks, QStringLiteral("TaskListBox"));
     list->setCurrentItem(list->findItems(QStringLiteral("Охрана труда"), Qt::MatchExactly).first());
     m_tasks->startTest(); // the set-up comes from the event loop
     if (!beforeSetUp) {
         QTRY_VERIFY(!m_test->isWaiting());
-        QVERIFY(m_test->findChild<QTimer*>(QStringLiteral("CountdownTimer"))->isActive());
+        QVERIFY(child<QTimer>(m_test, QStringLiteral("CountdownTimer"))->isActive());
     }
     const int sessions = TestDatabase::count(QStringLiteral("SELECT * FROM Attestation"));
     const int events = TestDatabase::count(QStringLiteral("SELECT * FROM Log"));
