@@ -7,6 +7,8 @@
 #include "access/loginform.h"
 #include "authoring/adminform.h"
 #include "authoring/editor.h"
+#include "exchange/serviceformat.h"
+#include "platform/system/filedialogs.h"
 #include "foundation/aboutform.h"
 #include "foundation/databasepathform.h"
 #include "foundation/startup.h"
@@ -123,6 +125,21 @@ void Windows::endWithoutUser()
         m_admin->endWithoutUser();
 }
 
+void Windows::exportWithServiceCharacters()
+{
+    Editor* editor = m_admin->editor();
+    // The question on screen is stored first; the user may choose to stay on it.
+    if (!editor->isTestOpen() || editor->saveQuestion() || !editor->testType())
+        return;
+    QString proposed = editor->title() + QStringLiteral(".txt");
+    proposed.replace(QLatin1Char('/'), QLatin1Char('_')); // a title is no folder path
+    const QString path = FileDialogs::saveFileName(QStringLiteral("Экспортировать тест"), proposed,
+                                                   QStringLiteral("Текстовый файл (*.txt)"), QStringLiteral("txt"));
+    if (path.isEmpty())
+        return;
+    ServiceFormat::exportTest(editor->testId(), *editor->testType(), path);
+}
+
 void Windows::connectWindows()
 {
     auto quit = [this] { Q_EMIT quitRequested(); };
@@ -143,6 +160,10 @@ void Windows::connectWindows()
 
     connect(m_admin, &AdminForm::loggedOut, m_login, &LoginForm::show);
     connect(m_admin, &AdminForm::aboutRequested, this, about);
+    connect(m_admin, &AdminForm::exportRequested, this, [this](int kind) {
+        if (kind == 2)
+            exportWithServiceCharacters();
+    });
     connect(m_admin, &AdminForm::databaseLocationRequested, this, [this] { m_dataBasePath->exec(); });
     // The open test belongs to the old database: it is closed there (its question saved) before
     // the switch, or the switch does not happen when the user chooses to stay in editing.

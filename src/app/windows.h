@@ -50,6 +50,7 @@ Q_SIGNALS:
 private:
     void connectWindows();
     bool reconnectIfNeeded();
+    void exportWithServiceCharacters();
 
     LoginForm* m_login = nullptr;
     AdminForm* m_admin = nullptr;

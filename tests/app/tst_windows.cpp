@@ -83,6 +83,7 @@ private Q_SLOTS:
     void exceptionsReachTheGeneralErrorDisplay();
     void editorMenusOpenTheirWindows_data();
     void editorMenusOpenTheirWindows();
+    void exportWithServiceCharactersWritesTheOpenTest();
     void editorKeyboardFocus_data();
     void editorKeyboardFocus();
     void endingUnderTheUser_data();
@@ -392,6 +393,38 @@ void TestWindows::editorMenusOpenTheirWindows()
     });
     windows.adminForm()->action(action)->trigger();
     QCOMPARE(opened, window);
+}
+
+void TestWindows::exportWithServiceCharactersWritesTheOpenTest()
+{
+    TestDatabase db;
+    db.addTestWithQuestions(QStringLiteral("Охрана/труд"), 1, 1, {{QStringLiteral("Да"), true}, {QStringLiteral("Нет"), false}});
+    FakeMessages messages;
+    FakeFileDialogs dialogs;
+    Windows windows;
+    startAsAdministrator(windows);
+    AdminForm* admin = windows.adminForm();
+    admin->editor()->openTest(QStringLiteral("Охрана/труд"));
+    // The question on screen is edited and not yet stored: the export stores it first.
+    admin->editor()->setQuestionText(QStringLiteral("Правка"));
+    const QString path = db.folder() + QStringLiteral("/export.txt");
+    dialogs.paths << path;
+
+    admin->action(QStringLiteral("ExportServiceAction"))->trigger();
+
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
+    QCOMPARE(dialogs.captions, QStringList{QStringLiteral("Экспортировать тест")});
+    QCOMPARE(dialogs.filters, QStringList{QStringLiteral("Текстовый файл (*.txt)")});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Windows-1251 with CR LF: "#Правка", "+Да", "-Нет", an empty line.
+    QCOMPARE(file.readAll(), QByteArray("#\xcf\xf0\xe0\xe2\xea\xe0\r\n+\xc4\xe0\r\n-\xcd\xe5\xf2\r\n\r\n"));
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='Экспорт теста Охрана/труд со служебными символами'")), 1);
+
+    // Cancelled: nothing written, nothing logged.
+    admin->action(QStringLiteral("ExportServiceAction"))->trigger();
+    QCOMPARE(dialogs.captions.size(), 2);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Экспорт теста%'")), 1);
 }
 
 void TestWindows::editorKeyboardFocus_data()
