@@ -1,5 +1,8 @@
 // The editor window's commands on the open test and its questions, bound to the editor model.
 #include "authoring/adminform.h"
+#include "authoring/checktestresultform.h"
+#include "authoring/testcheck.h"
+#include "platform/system/messages.h"
 #include "authoring/answergrid.h"
 #include "authoring/deletetestform.h"
 #include "authoring/editor.h"
@@ -35,6 +38,7 @@ void AdminForm::connectEditor()
     connect(this, &AdminForm::createTestRequested, this, &AdminForm::createTest);
     connect(this, &AdminForm::openTestRequested, this, &AdminForm::openTest);
     connect(this, &AdminForm::closeTestRequested, this, &AdminForm::closeTest);
+    connect(this, &AdminForm::checkTestRequested, this, &AdminForm::checkTest);
     connect(this, &AdminForm::testPropertiesRequested, this, &AdminForm::editProperties);
     connect(this, &AdminForm::renameTestRequested, this, &AdminForm::renameTest);
     connect(this, &AdminForm::deleteTestRequested, this, &AdminForm::deleteTest);
@@ -210,6 +214,38 @@ void AdminForm::deleteTest()
     if (m_editor->isTestOpen() && !closeTest())
         return;
     m_deleteForm->exec();
+}
+
+void AdminForm::checkTest()
+{
+    if (!m_editor->isTestOpen() || m_editor->saveQuestion() || !m_editor->testType())
+        return;
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const QList<TestCheck::Finding> findings =
+        TestCheck::run(m_editor->testId(), *m_editor->testType(), m_editor->multiAnswer());
+    if (findings.isEmpty()) {
+        m_checkForm->hide();
+        Messages::show(TestCheck::caption(), TestCheck::readyMessage(), MessageIcon::Information);
+        return;
+    }
+    m_checkForm->setReport(TestCheck::report(findings));
+    if (!m_checkForm->isVisible()) {
+        QRect frame = m_checkForm->frameGeometry();
+        frame.moveCenter(frameGeometry().center());
+        m_checkForm->move(frame.topLeft());
+    }
+    m_checkForm->show();
+    m_checkForm->raise();
+}
+
+void AdminForm::goToEdit(int question, int answer)
+{
+    if (!m_editor->isTestOpen())
+        return;
+    m_editor->goToEdit(question);
+    const int row = std::clamp(answer - 1, 0, std::max(0, int(m_editor->rows().size()) - 1));
+    if (!m_editor->rows().isEmpty())
+        m_grid->setCurrentCell(row, 1);
 }
 
 void AdminForm::compactDatabase()

@@ -1,4 +1,5 @@
 #include "authoring/adminform.h"
+#include "authoring/checktestresultform.h"
 
 #include "authoring/answergrid.h"
 #include "authoring/deletetestform.h"
@@ -69,6 +70,8 @@ AdminForm::AdminForm(QWidget* parent) : QMainWindow(parent)
     m_propertiesForm = new PropertiesForm(this);
     m_openForm = new OpenTestForm(this);
     m_deleteForm = new DeleteTestForm(this);
+    m_checkForm = new CheckTestResultForm(this);
+    connect(m_checkForm, &CheckTestResultForm::goToEditRequested, this, &AdminForm::goToEdit);
     connectEditor();
 
     setTestOpen(false);

@@ -11,6 +11,7 @@ class QLabel;
 class QMenu;
 class AnswerGrid;
 class Editor;
+class CheckTestResultForm;
 class DeleteTestForm;
 class EditTitleForm;
 class OpenTestForm;
@@ -64,6 +65,11 @@ public:
     void editAnswer();
     void deleteAnswer();
     void deleteTest();
+    /// "Проверка теста": the stored test's faults in the report window, or the message that
+    /// there are none.
+    void checkTest();
+    /// A report link: shows that question (the one on screen is not saved) with the answer row selected.
+    void goToEdit(int question, int answer);
     void compactDatabase();
     void backupDatabase();
 
@@ -130,6 +136,7 @@ private:
     PropertiesForm* m_propertiesForm = nullptr;
     OpenTestForm* m_openForm = nullptr;
     DeleteTestForm* m_deleteForm = nullptr;
+    CheckTestResultForm* m_checkForm = nullptr;
     bool m_showingQuestion = false;
     QMenu* m_gridPopup = nullptr;
     QLabel* m_navBar = nullptr;

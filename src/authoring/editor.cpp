@@ -354,6 +354,13 @@ void Editor::goTo(const QString& answer)
     moveTo(int(std::min<qint64>(number, m_positionCount)));
 }
 
+void Editor::goToEdit(int number)
+{
+    if (!isTestOpen() || number < 1)
+        return;
+    moveTo(std::min(number, m_positionCount));
+}
+
 // --- answer rows -----------------------------------------------------------------------------
 
 int Editor::addAnswer()

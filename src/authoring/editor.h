@@ -62,6 +62,8 @@ public:
     /// "Перейти...": the number at the start of the answer (blanks skipped); 0 or no number
     /// changes nothing. The question on screen is not saved.
     void goTo(const QString& answer);
+    /// Shows the question at that position (clamped to the test); the one on screen is not saved.
+    void goToEdit(int number);
 
     // --- answer rows ---
     /// Appends a prepared row unless the last row's text is empty; returns the row to edit.

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void propertiesAppliedOrCancelled_data();
     void tabMovesToTheNextAnswer();
     void propertiesAppliedOrCancelled();
+    void checkReportLeadsToTheQuestion();
 
 private:
     void trigger(const char* name) { m_form->action(QLatin1String(name))->trigger(); }
@@ -276,6 +277,46 @@ void TestEditorWindow::tabMovesToTheNextAnswer()
                 return true;
         return false;
     }());
+}
+
+void TestEditorWindow::checkReportLeadsToTheQuestion()
+{
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Проверка"), 1, 6,
+                                                {{QStringLiteral("да"), true}, {QStringLiteral("нет"), false}});
+    m_db->addQuestion(test, 7, QStringLiteral("Седьмой"), {});
+    m_db->addQuestion(test, 8, QStringLiteral("Восьмой"), {{QStringLiteral("да"), true}, {QStringLiteral(" "), false}});
+    TestDatabase::setTest(test, {{QStringLiteral("QuestionsCount"), 8}});
+    m_form->editor()->openTest(QStringLiteral("Проверка"));
+
+    trigger("CheckTestAction");
+    auto* report = m_form->findChild<QDialog*>(QStringLiteral("CheckTestResultForm"));
+    QVERIFY(report && report->isVisible());
+    QVERIFY(!report->isModal());
+    QVERIFY(report->windowFlags() & Qt::WindowStaysOnTopHint);
+    auto* text = child<QLabel>(report, QStringLiteral("ReportLabel"));
+    QVERIFY(text->text().startsWith(QStringLiteral("Вопрос <FONT color=\"#0000FF\">№7</FONT> не содержит вариантов ответов.")));
+    QVERIFY(m_messages->shown.isEmpty());
+
+    // The links lead to the question, and to the answer row where one is named.
+    Q_EMIT text->linkActivated(QStringLiteral("7"));
+    QCOMPARE(m_form->editor()->currentNumber(), 7);
+    QCOMPARE(grid()->currentRow(), 0);
+    Q_EMIT text->linkActivated(QStringLiteral("8_2"));
+    QCOMPARE(m_form->editor()->currentNumber(), 8);
+    QCOMPARE(grid()->currentRow(), 1);
+    QVERIFY(report->isVisible());
+    QTest::mouseClick(child<QPushButton>(report, QStringLiteral("CloseBtn")), Qt::LeftButton);
+    QVERIFY(!report->isVisible());
+
+    // A sound test: the message, no window.
+    m_form->editor()->closeTestAfterSave();
+    m_db->addTestWithQuestions(QStringLiteral("Исправный"), 1, 2, {{QStringLiteral("да"), true}, {QStringLiteral("нет"), false}});
+    m_form->editor()->openTest(QStringLiteral("Исправный"));
+    trigger("CheckTestAction");
+    QVERIFY(!report->isVisible());
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Тест проверен на корректность и работоспособность,\nготов к применению.")});
+    QCOMPARE(m_messages->last().caption, QStringLiteral("Проверка теста"));
+    QCOMPARE(m_messages->last().icon, MessageIcon::Information);
 }
 
 QTEST_MAIN(TestEditorWindow)

@@ -1,0 +1,125 @@
+#include "authoring/testcheck.h"
+#include "platform/database/database.h"
+
+namespace {
+
+// Blanks and control characters at either end do not count as text.
+QString stripped(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    auto blank = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+    while (from < to && blank(text.at(from)))
+        ++from;
+    while (to > from && blank(text.at(to - 1)))
+        --to;
+    return text.mid(from, to - from);
+}
+
+QString numbered(int n)
+{
+    return QStringLiteral("<FONT color=\"#0000FF\">№") + QString::number(n) + QStringLiteral("</FONT>");
+}
+
+} // namespace
+
+QList<TestCheck::Finding> TestCheck::run(int testId, TestType type, bool severalRightAllowed)
+{
+    using Kind = Finding::Kind;
+    QList<Finding> findings;
+    Database& db = Database::instance();
+    Query questions = db.open(QStringLiteral("SELECT ID, Question FROM Questions WHERE Test_ID=:Test_ID ORDER BY Num"),
+                              {{QStringLiteral("Test_ID"), testId}});
+    int position = 0;
+    for (questions.first(); !questions.eof(); questions.next()) {
+        ++position;
+        Query answers =
+            db.open(QStringLiteral("SELECT Answer, Plus, Score FROM Answers WHERE Question_ID=:Question_ID ORDER BY Num"),
+                    {{QStringLiteral("Question_ID"), questions.integer(QStringLiteral("ID"))}});
+        int right = 0;
+        qint64 points = 0;
+        int answer = 0;
+        for (answers.first(); !answers.eof(); answers.next()) {
+            ++answer;
+            const QString text = stripped(answers.text(QStringLiteral("Answer")));
+            // "?" is what an import stores for an option it found empty.
+            if (text.isEmpty() || text == QLatin1String("?"))
+                findings << Finding{Kind::EmptyAnswer, position, answer};
+            if (answers.boolean(QStringLiteral("Plus")))
+                ++right;
+            points += answers.integer(QStringLiteral("Score"));
+        }
+        const bool hasAnswers = answer > 0;
+        if (!hasAnswers)
+            findings << Finding{Kind::NoAnswers, position, 0};
+        if (type == TestType::Attestation) {
+            if (hasAnswers && right == 0)
+                findings << Finding{Kind::NoRightAnswer, position, 0};
+            if (!severalRightAllowed && right > 1)
+                findings << Finding{Kind::SeveralRightAnswers, position, 0};
+        } else if (type == TestType::Scored) {
+            if (hasAnswers && points == 0)
+                findings << Finding{Kind::NoPoints, position, 0};
+        }
+    }
+    return findings;
+}
+
+QString TestCheck::reportLine(const Finding& f)
+{
+    using Kind = Finding::Kind;
+    const QString question = QStringLiteral("Вопрос ") + numbered(f.question);
+    const QString target = f.kind == Kind::EmptyAnswer
+                               ? QString::number(f.question) + QLatin1Char('_') + QString::number(f.answer)
+                               : QString::number(f.question);
+    QString middle;
+    switch (f.kind) {
+    case Kind::EmptyAnswer:
+        middle = QStringLiteral(" содержит пустой вариант ответа под ") + numbered(f.answer) + QLatin1Char('.');
+        break;
+    case Kind::NoAnswers:
+        middle = QStringLiteral(" не содержит вариантов ответов.");
+        break;
+    case Kind::NoRightAnswer:
+        middle = QStringLiteral(" не содержит правильных вариантов ответа.");
+        break;
+    case Kind::SeveralRightAnswers:
+        middle = QStringLiteral(" содержит несколько правильных вариантов ответа, что противоречит текущей настройке теста.");
+        break;
+    case Kind::NoPoints:
+        middle = QStringLiteral(" не содержит ни одного балла для начисления.");
+        break;
+    }
+    return question + middle + QStringLiteral(" <A href=\"") + target + QStringLiteral("\">Перейти</A><br>");
+}
+
+QString TestCheck::report(const QList<Finding>& findings)
+{
+    QString text;
+    for (const Finding& f : findings)
+        text += reportLine(f);
+    return text;
+}
+
+TestCheck::Target TestCheck::parseTarget(const QString& link)
+{
+    Target t;
+    const qsizetype underscore = link.indexOf(QLatin1Char('_'));
+    if (underscore < 0) {
+        t.question = link.toInt();
+        return t;
+    }
+    t.question = link.left(underscore).toInt();
+    t.answer = link.mid(underscore + 1).toInt();
+    return t;
+}
+
+QString TestCheck::caption()
+{
+    return QStringLiteral("Проверка теста");
+}
+
+QString TestCheck::readyMessage()
+{
+    return QStringLiteral("Тест проверен на корректность и работоспособность,\nготов к применению.");
+}
