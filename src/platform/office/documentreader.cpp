@@ -11,8 +11,8 @@ namespace {
 bool isWordNs(QStringView ns)
 {
     // Transitional (what every office suite writes) and Strict.
-    return ns == u"http://schemas.openxmlformats.org/wordprocessingml/2006/main"
-           || ns == u"http://purl.oclc.org/ooxml/wordprocessingml/main";
+    return ns == u"http://schemas.openxmlformats.org/wordprocessingml/2006/main" ||
+           ns == u"http://purl.oclc.org/ooxml/wordprocessingml/main";
 }
 
 bool isMarkupCompatibilityNs(QStringView ns)
@@ -65,13 +65,14 @@ QStringList DocumentReader::docxLines(const QString& path)
         } else if (name == u"tab") {
             line.append(u'\t');
         } else if (name == u"br" || name == u"cr") {
-            const QStringView type = xml.attributes().value(xml.namespaceUri().toString(), QStringLiteral("type"));
+            const QStringView type =
+                xml.attributes().value(xml.namespaceUri().toString(), QStringLiteral("type"));
             if (type.isEmpty() || type == u"textWrapping")
                 lines.append(std::exchange(line, QString()));
         } else if (name == u"noBreakHyphen") {
             line.append(u'-');
-        } else if (name == u"pPr" || name == u"rPr" || name == u"txbxContent" || name == u"footnoteReference"
-                   || name == u"endnoteReference") {
+        } else if (name == u"pPr" || name == u"rPr" || name == u"txbxContent" ||
+                   name == u"footnoteReference" || name == u"endnoteReference") {
             // Paragraph and run properties hold tab stops (also named "tab"), not text; text boxes float
             // outside the flow.
             xml.skipCurrentElement();
@@ -105,8 +106,8 @@ QStringList DocumentReader::odtLines(const QString& path)
             OdfText::Line line(&lines);
             OdfText::readInline(xml, line);
             lines.append(line.take());
-        } else if (ns == OdfText::kDrawNs || ns == OdfText::kOfficeNs
-                   || (ns == OdfText::kTextNs && name == u"tracked-changes")) {
+        } else if (ns == OdfText::kDrawNs || ns == OdfText::kOfficeNs ||
+                   (ns == OdfText::kTextNs && name == u"tracked-changes")) {
             xml.skipCurrentElement();
         }
     }

@@ -14,12 +14,12 @@ namespace {
 // catdoc reads a document in well under a second; a hung one must not hold the import forever.
 constexpr int kCatdocTimeoutMs = 30000;
 
-QByteArray readAll(const QString& path)
+QByteArray readAll(const QString& path, qint64 limit = -1)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ReadError::about(path, QStringLiteral("файл не найден или недоступен"));
-    return file.readAll();
+    return limit < 0 ? file.readAll() : file.read(limit);
 }
 
 QStringList textLines(const QString& path)
@@ -31,15 +31,16 @@ QStringList docLines(const QString& path)
 {
     // catdoc prints any file that is not a Word document as plain text, so the container is
     // checked first: a Word 97–2003 document is an OLE compound file.
-    const QByteArray head = readAll(path).left(8);
+    const QByteArray head = readAll(path, 8);
     if (head != QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         throw ReadError::damaged(path);
 
     const QString catdoc = QStandardPaths::findExecutable(QStringLiteral("catdoc"));
     if (catdoc.isEmpty())
-        throw ReadError::about(path, QStringLiteral("для документов Word 97–2003 (.doc) нужна программа catdoc. "
-                                                    "Установите пакет «catdoc» (sudo apt install catdoc) или "
-                                                    "сохраните документ в формате .docx"));
+        throw ReadError::about(path,
+                               QStringLiteral("для документов Word 97–2003 (.doc) нужна программа catdoc. "
+                                              "Установите пакет «catdoc» (sudo apt install catdoc) или "
+                                              "сохраните документ в формате .docx"));
     QProcess process;
     // -w keeps a paragraph on one line instead of wrapping it at 72 characters.
     process.start(catdoc, {QStringLiteral("-w"), QStringLiteral("-d"), QStringLiteral("utf-8"), path});

@@ -2,11 +2,14 @@
 
 #include <QFileInfo>
 
-ReadError::ReadError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+ReadError::ReadError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
 
 ReadError ReadError::about(const QString& path, const QString& reason)
 {
-    return ReadError(QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(QFileInfo(path).fileName(), reason));
+    return ReadError(
+        QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(QFileInfo(path).fileName(), reason));
 }
 
 ReadError ReadError::damaged(const QString& path)
@@ -16,6 +19,7 @@ ReadError ReadError::damaged(const QString& path)
 
 ReadError ReadError::passwordProtected(const QString& path)
 {
-    return about(path, QStringLiteral("файл защищен паролем. Снимите пароль в офисной программе и сохраните файл "
-                                      "заново"));
+    return about(path,
+                 QStringLiteral("файл защищен паролем. Снимите пароль в офисной программе и сохраните файл "
+                                "заново"));
 }

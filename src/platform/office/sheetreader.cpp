@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QXmlStreamReader>
 #include <freexl.h>
 #include <memory>
@@ -70,8 +69,8 @@ private:
 
 bool isSheetNs(QStringView ns)
 {
-    return ns == u"http://schemas.openxmlformats.org/spreadsheetml/2006/main"
-           || ns == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
+    return ns == u"http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
+           ns == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
 }
 
 // The text of the element just started (a shared string or an inline string): its t elements,
@@ -108,7 +107,8 @@ QStringList sharedStrings(const ZipArchive& archive, const QString& path)
         return strings;
     QXmlStreamReader xml(archive.read(part));
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && isSheetNs(xml.namespaceUri()) && xml.name() == u"si")
+        if (xml.readNext() == QXmlStreamReader::StartElement && isSheetNs(xml.namespaceUri()) &&
+            xml.name() == u"si")
             strings.append(readStringItem(xml));
     }
     OdfText::checkXml(xml, path);
@@ -181,7 +181,8 @@ QStringList SheetReader::xlsxLines(const QString& path)
     Sheet sheet;
     int rowIndex = -1;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || !isSheetNs(xml.namespaceUri()) || xml.name() != u"row")
+        if (xml.readNext() != QXmlStreamReader::StartElement || !isSheetNs(xml.namespaceUri()) ||
+            xml.name() != u"row")
             continue;
         const QStringView rowNumber = xml.attributes().value(QStringLiteral("r"));
         rowIndex = rowNumber.isEmpty() ? rowIndex + 1 : rowNumber.toInt() - 1;
@@ -221,7 +222,9 @@ QStringList SheetReader::xlsxLines(const QString& path)
             } else if (type == u"inlineStr") {
                 text = inlineText;
             } else if (type == u"b") {
-                text = value.isEmpty() ? QString() : value == u"1" ? QStringLiteral("ИСТИНА") : QStringLiteral("ЛОЖЬ");
+                text = value.isEmpty() ? QString()
+                       : value == u"1" ? QStringLiteral("ИСТИНА")
+                                       : QStringLiteral("ЛОЖЬ");
             } else if (type.isEmpty() || type == u"n") {
                 bool ok = false;
                 const double number = value.toDouble(&ok);
@@ -269,8 +272,8 @@ QStringList SheetReader::odsLines(const QString& path)
             continue;
         }
         if (!isTable || xml.name() != u"table-row") {
-            if (isTable && (xml.name() == u"table-header-rows" || xml.name() == u"table-row-group"
-                            || xml.name() == u"table-rows")) {
+            if (isTable && (xml.name() == u"table-header-rows" || xml.name() == u"table-row-group" ||
+                            xml.name() == u"table-rows")) {
                 ++tableDepth;
             } else {
                 xml.skipCurrentElement(); // columns, shapes, named ranges
@@ -278,17 +281,19 @@ QStringList SheetReader::odsLines(const QString& path)
             continue;
         }
 
-        const int rowRepeat = qMax(1, xml.attributes().value(OdfText::kTableNs, QStringLiteral("number-rows-repeated")).toInt());
+        const int rowRepeat = qMax(
+            1, xml.attributes().value(OdfText::kTableNs, QStringLiteral("number-rows-repeated")).toInt());
         Row row;
         int column = 0;
         while (xml.readNextStartElement()) {
-            if (xml.namespaceUri() != OdfText::kTableNs
-                || (xml.name() != u"table-cell" && xml.name() != u"covered-table-cell")) {
+            if (xml.namespaceUri() != OdfText::kTableNs ||
+                (xml.name() != u"table-cell" && xml.name() != u"covered-table-cell")) {
                 xml.skipCurrentElement();
                 continue;
             }
-            const int columnRepeat =
-                qMax(1, xml.attributes().value(OdfText::kTableNs, QStringLiteral("number-columns-repeated")).toInt());
+            const int columnRepeat = qMax(
+                1,
+                xml.attributes().value(OdfText::kTableNs, QStringLiteral("number-columns-repeated")).toInt());
             OdfText::Line line;
             OdfText::readInline(xml, line);
             const QString text = line.take();
@@ -334,8 +339,8 @@ QStringList SheetReader::xlsLines(const QString& path)
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
         throw ReadError::about(path, QStringLiteral("в книге нет ни одного листа"));
     // The dimensions are counts of rows and columns, not the last indexes.
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
+        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
         throw ReadError::damaged(path);
 
     Sheet sheet;
