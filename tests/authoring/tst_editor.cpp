@@ -51,6 +51,22 @@ private Q_SLOTS:
     void closeTest();
 
 private:
+    /// A new test of that type holding one typed question with its ticks or scores, under the
+    /// several-right-answers setting given. Ticks are set while several right answers are
+    /// allowed; the row's setting holds at the save.
+    void prepareQuestion(TestType type, bool multi, const QStringList& answers, const QList<int>& ticksOrScores)
+    {
+        m_editor->createTest(QStringLiteral("Проверки"), type);
+        m_editor->applyProperties({QString(), false, false, true, 0, 0});
+        typeQuestion(QStringLiteral("Текст вопроса"), answers);
+        for (int i = 0; i < ticksOrScores.size(); ++i) {
+            if (type == TestType::Attestation)
+                m_editor->clickTick(ticksOrScores[i]);
+            else
+                m_editor->setScore(i, ticksOrScores[i]);
+        }
+        m_editor->applyProperties({QString(), false, false, multi, 0, 0});
+    }
     /// Opens a fresh test of the type with `count` stored questions (two options each).
     void openWithQuestions(int type, int count, bool multi = false);
     void typeQuestion(const QString& question, const QStringList& answers);
@@ -345,17 +361,7 @@ void TestEditor::saveChecks()
     QFETCH(bool, stay);
     QFETCH(bool, stored);
 
-    m_editor->createTest(QStringLiteral("Проверки"), type);
-    // Ticks are set while several right answers are allowed; the row's setting holds at the save.
-    m_editor->applyProperties({QString(), false, false, true, 0, 0});
-    typeQuestion(QStringLiteral("Текст вопроса"), answers);
-    for (int i = 0; i < ticksOrScores.size(); ++i) {
-        if (type == TestType::Attestation)
-            m_editor->clickTick(ticksOrScores[i]);
-        else
-            m_editor->setScore(i, ticksOrScores[i]);
-    }
-    m_editor->applyProperties({QString(), false, false, multi, 0, 0});
+    prepareQuestion(type, multi, answers, ticksOrScores);
     m_messages->answers << (answerYes ? MessageAnswer::Yes : MessageAnswer::No);
     QCOMPARE(m_editor->saveQuestion(), stay);
     if (message.isEmpty()) {
@@ -393,16 +399,7 @@ void TestEditor::endWithoutUser()
     QFETCH(QList<int>, ticksOrScores);
     QFETCH(QString, message);
 
-    m_editor->createTest(QStringLiteral("Проверки"), type);
-    m_editor->applyProperties({QString(), false, false, true, 0, 0});
-    typeQuestion(QStringLiteral("Текст вопроса"), answers);
-    for (int i = 0; i < ticksOrScores.size(); ++i) {
-        if (type == TestType::Attestation)
-            m_editor->clickTick(ticksOrScores[i]);
-        else
-            m_editor->setScore(i, ticksOrScores[i]);
-    }
-    m_editor->applyProperties({QString(), false, false, multi, 0, 0});
+    prepareQuestion(type, multi, answers, ticksOrScores);
     const bool valid = message.isEmpty();
 
     m_editor->endWithoutUser();

@@ -86,12 +86,7 @@ QStringList DocumentReader::docxLines(const QString& path)
 QStringList DocumentReader::odtLines(const QString& path)
 {
     const ZipArchive archive(path);
-    const QString part = QStringLiteral("content.xml");
-    if (!archive.contains(part))
-        throw ReadError::damaged(path);
-    if (OdfText::isEncrypted(archive))
-        throw ReadError::passwordProtected(path);
-    QXmlStreamReader xml(archive.read(part));
+    QXmlStreamReader xml(OdfText::content(archive, path));
 
     QStringList lines;
     bool inBody = false;

@@ -107,3 +107,13 @@ void OdfText::dropTrailingEmpty(QStringList& lines)
     while (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
 }
+
+QByteArray OdfText::content(const ZipArchive& archive, const QString& path)
+{
+    const QString part = QStringLiteral("content.xml");
+    if (!archive.contains(part))
+        throw ReadError::damaged(path);
+    if (isEncrypted(archive))
+        throw ReadError::passwordProtected(path);
+    return archive.read(part);
+}

@@ -42,6 +42,9 @@ void readInline(QXmlStreamReader& xml, Line& line);
 /// Whether the file's members are encrypted by a password (the manifest says so).
 bool isEncrypted(const ZipArchive& archive);
 
+/// The document's content.xml; fails with the ReadError of a damaged or a password-protected file.
+QByteArray content(const ZipArchive& archive, const QString& path);
+
 /// Fails with the ReadError of a damaged file when the reader met malformed markup.
 void checkXml(const QXmlStreamReader& xml, const QString& path);
 

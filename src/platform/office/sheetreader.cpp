@@ -243,12 +243,7 @@ QStringList SheetReader::xlsxLines(const QString& path)
 QStringList SheetReader::odsLines(const QString& path)
 {
     const ZipArchive archive(path);
-    const QString part = QStringLiteral("content.xml");
-    if (!archive.contains(part))
-        throw ReadError::damaged(path);
-    if (OdfText::isEncrypted(archive))
-        throw ReadError::passwordProtected(path);
-    QXmlStreamReader xml(archive.read(part));
+    QXmlStreamReader xml(OdfText::content(archive, path));
 
     Sheet sheet;
     int rowIndex = 0;
