@@ -28,6 +28,8 @@ CheckTestResultForm::CheckTestResultForm(QWidget* parent) : QDialog(parent)
         if (t.question > 0)
             Q_EMIT goToEditRequested(t.question, t.answer);
     });
+    // The link under the mouse turns navy.
+    connect(m_report, &QLabel::linkHovered, this, &CheckTestResultForm::showHovered);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_report);
@@ -47,7 +49,19 @@ CheckTestResultForm::CheckTestResultForm(QWidget* parent) : QDialog(parent)
 
 void CheckTestResultForm::setReport(const QString& html)
 {
+    m_html = html;
     m_report->setText(html);
+}
+
+void CheckTestResultForm::showHovered(const QString& link)
+{
+    if (link.isEmpty()) {
+        m_report->setText(m_html);
+        return;
+    }
+    const QString anchor = QStringLiteral("<A href=\"") + link + QStringLiteral("\">");
+    m_report->setText(QString(m_html).replace(anchor, QStringLiteral("<A href=\"") + link +
+                                                          QStringLiteral("\" style=\"color:#000080\">")));
 }
 
 QString CheckTestResultForm::report() const

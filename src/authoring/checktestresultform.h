@@ -20,5 +20,8 @@ Q_SIGNALS:
     void goToEditRequested(int question, int answer);
 
 private:
+    void showHovered(const QString& link);
+
     QLabel* m_report;
+    QString m_html;
 };

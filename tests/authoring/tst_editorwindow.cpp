@@ -297,6 +297,13 @@ void TestEditorWindow::checkReportLeadsToTheQuestion()
     QVERIFY(text->text().startsWith(QStringLiteral("Вопрос <FONT color=\"#0000FF\">№7</FONT> не содержит вариантов ответов.")));
     QVERIFY(m_messages->shown.isEmpty());
 
+    // The link under the mouse turns navy, and back when the mouse leaves it.
+    const QString plain = text->text();
+    Q_EMIT text->linkHovered(QStringLiteral("7"));
+    QVERIFY(text->text().contains(QStringLiteral("<A href=\"7\" style=\"color:#000080\">Перейти</A>")));
+    Q_EMIT text->linkHovered(QString());
+    QCOMPARE(text->text(), plain);
+
     // The links lead to the question, and to the answer row where one is named.
     Q_EMIT text->linkActivated(QStringLiteral("7"));
     QCOMPARE(m_form->editor()->currentNumber(), 7);
