@@ -7,6 +7,7 @@
 #include "access/loginform.h"
 #include "authoring/adminform.h"
 #include "authoring/editor.h"
+#include "exchange/importform.h"
 #include "exchange/serviceformat.h"
 #include "platform/system/filedialogs.h"
 #include "foundation/aboutform.h"
@@ -33,6 +34,7 @@ Windows::~Windows()
     delete m_scaleManager;
     delete m_tasksManager;
     delete m_userManager;
+    delete m_import;
     delete m_dataBasePath;
     delete m_changePass;
     delete m_test;
@@ -75,6 +77,7 @@ bool Windows::create()
     m_tasksManager = new TasksManagerForm(m_admin);
     m_changePass = new ChangePassForm(m_selectTask);
     m_dataBasePath = new DataBasePathForm(m_admin);
+    m_import = new ImportForm(m_admin);
     connectWindows();
     return true;
 }
@@ -140,6 +143,17 @@ void Windows::exportWithServiceCharacters()
     ServiceFormat::exportTest(editor->testId(), *editor->testType(), path);
 }
 
+void Windows::importTest(int kind)
+{
+    Editor* editor = m_admin->editor();
+    // The question on screen is stored first; the user may choose to stay on it.
+    if (editor->saveQuestion())
+        return;
+    m_import->setKind(static_cast<ImportForm::Kind>(kind));
+    if (m_import->exec() == QDialog::Accepted)
+        editor->openImportedTest(m_import->importedTestId());
+}
+
 void Windows::connectWindows()
 {
     auto quit = [this] { Q_EMIT quitRequested(); };
@@ -164,6 +178,7 @@ void Windows::connectWindows()
         if (kind == 2)
             exportWithServiceCharacters();
     });
+    connect(m_admin, &AdminForm::importRequested, this, &Windows::importTest);
     connect(m_admin, &AdminForm::databaseLocationRequested, this, [this] { m_dataBasePath->exec(); });
     // The open test belongs to the old database: it is closed there (its question saved) before
     // the switch, or the switch does not happen when the user chooses to stay in editing.

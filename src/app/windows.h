@@ -13,6 +13,7 @@ class UserManagerForm;
 class AdminForm;
 class ChangePassForm;
 class DataBasePathForm;
+class ImportForm;
 class LoginForm;
 class SelectTaskForm;
 class TestForm;
@@ -51,6 +52,7 @@ private:
     void connectWindows();
     bool reconnectIfNeeded();
     void exportWithServiceCharacters();
+    void importTest(int kind);
 
     LoginForm* m_login = nullptr;
     AdminForm* m_admin = nullptr;
@@ -59,6 +61,7 @@ private:
     TestForm* m_test = nullptr;
     ChangePassForm* m_changePass = nullptr;
     DataBasePathForm* m_dataBasePath = nullptr;
+    ImportForm* m_import = nullptr;
     ScaleManagerForm* m_scaleManager = nullptr;
     UserManagerForm* m_userManager = nullptr;
     TasksManagerForm* m_tasksManager = nullptr;

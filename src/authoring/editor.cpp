@@ -562,6 +562,20 @@ void Editor::openTest(const QString& title)
                                               {{QStringLiteral("Title"), title}});
     if (q.isEmpty())
         return;
+    saveToLog(QStringLiteral("Открытие теста ") + q.text(QStringLiteral("Title")));
+    adopt(q);
+}
+
+void Editor::openImportedTest(int testId)
+{
+    const Query q = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE ID=:ID"),
+                                              {{QStringLiteral("ID"), testId}});
+    if (!q.isEmpty())
+        adopt(q);
+}
+
+void Editor::adopt(const Query& q)
+{
     m_testId = q.integer(QStringLiteral("ID"));
     m_title = q.text(QStringLiteral("Title"));
     // An empty test still has its first position to write into.
@@ -569,7 +583,6 @@ void Editor::openTest(const QString& title)
     m_testType = testTypeFromStored(q.integer(QStringLiteral("TestType")));
     m_multiAnswer = q.boolean(QStringLiteral("MultiAnswer"));
     m_questionId = 0;
-    saveToLog(QStringLiteral("Открытие теста ") + m_title);
     goActive();
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class Query;
+
 /// One answer option in the editor's grid: its text, stored Answers.ID (0 while not stored),
 /// its right-answer tick (attestation tests) and its score (scored tests).
 struct EditorRow
@@ -96,6 +98,9 @@ public:
     /// Titles offered for opening (hidden tests are not), in alphabetical order.
     static QStringList openableTitles();
     void openTest(const QString& title);
+    /// Opens a test that was just imported, as opening does, without logging an opening: the
+    /// import has logged itself.
+    void openImportedTest(int testId);
     /// Saves the question on screen, then forgets the test. False when the user stays.
     bool closeTest();
     /// The end of the editing session without the user (a desktop logout, a termination
@@ -142,6 +147,8 @@ private:
     /// Leaving a position that was never stored drops it from the count; true when it did.
     bool dropUnstoredPosition();
     void forgetTest();
+    /// Makes the test of that row the open one and shows its first question.
+    void adopt(const Query& test);
 
     int m_testId = 0;
     QString m_title;

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void titlesComposedOtherwiseAreOne();
     void properties();
     void openTest();
+    void openImportedTestFollowsItsRow();
     void deleteQuestions();
     void newQuestionFromTheClipboard();
     void closeTest();
@@ -692,6 +693,21 @@ void TestEditor::openTest()
     QCOMPARE(m_editor->positionCount(), 1); // an empty test still offers question 1
     QCOMPARE(m_editor->currentNumber(), 1);
     QCOMPARE(count(QStringLiteral("SELECT * FROM Log WHERE Event='Открытие теста Видимый'")), 1);
+}
+
+void TestEditor::openImportedTestFollowsItsRow()
+{
+    const int id = m_db->addTestWithQuestions(QStringLiteral("Импортированный"), 2, 3, {{QStringLiteral("a"), false, 1}});
+    TestDatabase::setTest(id, {{QStringLiteral("MultiAnswer"), true}, {QStringLiteral("QuestionsCount"), 3}});
+    m_editor->openImportedTest(id);
+    QCOMPARE(m_editor->testId(), id);
+    QCOMPARE(m_editor->title(), QStringLiteral("Импортированный"));
+    QCOMPARE(m_editor->testType(), TestType::Scored);
+    QVERIFY(m_editor->multiAnswer());
+    QCOMPARE(m_editor->positionCount(), 3);
+    QCOMPARE(m_editor->currentNumber(), 1);
+    // The import has logged itself; it is no opening by the user.
+    QCOMPARE(count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Открытие%'")), 0);
 }
 
 void TestEditor::deleteQuestions()
