@@ -1,0 +1,202 @@
+#include "platform/office/textdocument.h"
+
+#include "platform/office/docxwriter.h"
+#include "platform/office/writeerror.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextDocumentWriter>
+#include <QUrl>
+
+namespace {
+
+// A new document of the word processor: Times New Roman 12, black, left-aligned, no spacing.
+const QString kDefaultFontName = QStringLiteral("Times New Roman");
+constexpr double kDefaultFontSize = 12.0;
+// Document units are pixels at 96 per inch, as a screen and the .docx picture sizes count them.
+constexpr double kDocumentDpi = 96.0;
+
+// The writers below close the device they write to, which a QSaveFile forbids: they write into
+// memory, and the file is written in one piece afterwards.
+QByteArray odtBytes(const QTextDocument& document, const QString& path)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, QByteArrayLiteral("odf"));
+    if (!writer.write(&document))
+        throw WriteError::saving(path, QStringLiteral("ошибка записи документа"));
+    return buffer.data();
+}
+
+QByteArray pdfBytes(const QTextDocument& document)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter));
+        pdf.setCreator(QStringLiteral("Вескора"));
+        document.print(&pdf);
+    }
+    return buffer.data();
+}
+
+} // namespace
+
+TextDocument::TextDocument() : m_cursor(&m_document)
+{
+    QFont font(kDefaultFontName);
+    font.setPointSizeF(kDefaultFontSize);
+    m_document.setDefaultFont(font);
+    m_document.setDocumentMargin(0);
+
+    m_charFormat.setFontFamilies({kDefaultFontName});
+    m_charFormat.setFontPointSize(kDefaultFontSize);
+    m_charFormat.setFontWeight(QFont::Normal);
+    m_charFormat.setFontItalic(false);
+    m_charFormat.setForeground(QColor(Qt::black));
+    m_cursor.setBlockCharFormat(m_charFormat);
+
+    QTextBlockFormat block;
+    block.setAlignment(Qt::AlignLeft);
+    block.setBottomMargin(0);
+    m_cursor.setBlockFormat(block);
+}
+
+QColor TextDocument::fromWindowsColor(int windowsColor)
+{
+    return QColor(windowsColor & 0xFF, (windowsColor >> 8) & 0xFF, (windowsColor >> 16) & 0xFF);
+}
+
+void TextDocument::applyCharFormat(const QTextCharFormat& change)
+{
+    m_charFormat.merge(change);
+    m_cursor.setBlockCharFormat(m_charFormat);
+}
+
+void TextDocument::setFontName(const QString& name)
+{
+    QTextCharFormat change;
+    change.setFontFamilies({name});
+    applyCharFormat(change);
+}
+
+void TextDocument::setFontSize(double points)
+{
+    QTextCharFormat change;
+    change.setFontPointSize(points);
+    applyCharFormat(change);
+}
+
+void TextDocument::setBold(bool bold)
+{
+    QTextCharFormat change;
+    change.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    applyCharFormat(change);
+}
+
+void TextDocument::setItalic(bool italic)
+{
+    QTextCharFormat change;
+    change.setFontItalic(italic);
+    applyCharFormat(change);
+}
+
+void TextDocument::setColor(int windowsColor)
+{
+    QTextCharFormat change;
+    change.setForeground(fromWindowsColor(windowsColor));
+    applyCharFormat(change);
+}
+
+void TextDocument::setAlignment(int alignment)
+{
+    Qt::Alignment value = Qt::AlignLeft;
+    switch (alignment) {
+    case 1:
+        value = Qt::AlignHCenter;
+        break;
+    case 2:
+        value = Qt::AlignRight;
+        break;
+    case 3:
+        value = Qt::AlignJustify;
+        break;
+    default:
+        break;
+    }
+    QTextBlockFormat change;
+    change.setAlignment(value);
+    m_cursor.mergeBlockFormat(change);
+}
+
+void TextDocument::setSpaceAfter(double points)
+{
+    QTextBlockFormat change;
+    change.setBottomMargin(points);
+    m_cursor.mergeBlockFormat(change);
+}
+
+void TextDocument::typeText(const QString& text)
+{
+    static const QRegularExpression kBreak(QStringLiteral("\r\n|\r|\n"));
+    const QStringList paragraphs = text.split(kBreak);
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            m_cursor.insertBlock(m_cursor.blockFormat(), m_charFormat);
+        if (!paragraphs[i].isEmpty())
+            m_cursor.insertText(paragraphs[i], m_charFormat);
+    }
+}
+
+void TextDocument::addPicture(const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        throw WriteError::picture(file, QStringLiteral("файл не найден"));
+    QImageReader reader(file);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw WriteError::picture(file, QStringLiteral("файл не является рисунком или поврежден"));
+
+    const double dpiX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : kDocumentDpi;
+    const double dpiY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() * 0.0254 : kDocumentDpi;
+    const QUrl name(QStringLiteral("veskora-picture:%1").arg(++m_pictureCount));
+    m_document.addResource(QTextDocument::ImageResource, name, image);
+
+    QTextImageFormat format;
+    format.setName(name.toString());
+    format.setWidth(image.width() * kDocumentDpi / dpiX);
+    format.setHeight(image.height() * kDocumentDpi / dpiY);
+    m_cursor.insertImage(format);
+}
+
+void TextDocument::setRangeStart()
+{
+    m_cursor.setPosition(0);
+}
+
+void TextDocument::saveAs(const QString& path) const
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != u"docx" && suffix != u"odt" && suffix != u"pdf")
+        throw WriteError::saving(path,
+                                 QStringLiteral("неизвестный формат документа (нужен .docx, .odt или .pdf)"));
+
+    const QByteArray bytes = suffix == u"docx"  ? DocxWriter::write(m_document, path)
+                             : suffix == u"odt" ? odtBytes(m_document, path)
+                                                : pdfBytes(m_document);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw WriteError::saving(path, QStringLiteral("папка не существует или недоступна для записи"));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw WriteError::saving(path, QStringLiteral("ошибка записи на диск (нет места или нет доступа)"));
+}
