@@ -42,8 +42,8 @@ QByteArray pdfBytes(const QTextDocument& document)
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter));
+        // print() lays the pages out with its own 2 cm margins and page numbers.
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         pdf.setCreator(QStringLiteral("Вескора"));
         document.print(&pdf);
     }
