@@ -11,6 +11,7 @@ packages=(
     qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n qt6-svg-dev libsqlite3-dev
     libgl-dev cmake ninja-build g++ pkg-config ccache xvfb xauth
     breeze-icon-theme fonts-liberation2 xdg-utils sqlite3 libbenchmark-dev
+    libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
     libzip-dev libfreexl-dev catdoc
 )
 
