@@ -136,8 +136,10 @@ void Windows::exportWithServiceCharacters()
         return;
     QString proposed = editor->title() + QStringLiteral(".txt");
     proposed.replace(QLatin1Char('/'), QLatin1Char('_')); // a title is no folder path
-    const QString path = FileDialogs::saveFileName(QStringLiteral("Экспортировать тест"), proposed,
-                                                   QStringLiteral("Текстовый файл (*.txt)"), QStringLiteral("txt"));
+    // The text file comes first: it is the form an import reads anywhere.
+    const QString path =
+        FileDialogs::saveFileName(QStringLiteral("Экспортировать тест"), proposed,
+                                  QStringLiteral("Текстовый файл (*.txt);;Документ Word (*.docx)"), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
     ServiceFormat::exportTest(editor->testId(), *editor->testType(), path);

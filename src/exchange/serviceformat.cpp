@@ -1,10 +1,13 @@
 #include "exchange/serviceformat.h"
+#include "platform/office/textdocument.h"
+#include "platform/office/writeerror.h"
 #include "exchange/windows1251.h"
 #include "foundation/eventlog.h"
 #include "platform/database/database.h"
 #include "platform/system/messages.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -182,15 +185,28 @@ QStringList ServiceFormat::testLines(int testId, TestType type, const Marks& mar
 
 bool ServiceFormat::exportTest(int testId, TestType type, const QString& path)
 {
-    QByteArray bytes;
-    for (const QString& line : testLines(testId, type, Marks::defaults(type)))
-        bytes += toWindows1251(line) + QByteArrayLiteral("\r\n");
-    // Written whole or not at all: a half-written test would import as a shorter one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        Messages::error(QStringLiteral("Не удалось записать файл %1.\n%2")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
-        return false;
+    const QStringList lines = testLines(testId, type, Marks::defaults(type));
+    if (QFileInfo(path).suffix().compare(QLatin1String("docx"), Qt::CaseInsensitive) == 0) {
+        // The document form: the same lines, one paragraph each, for an office suite.
+        try {
+            TextDocument document;
+            document.typeText(lines.join(QStringLiteral("\r\n")));
+            document.saveAs(path);
+        } catch (const WriteError& e) {
+            Messages::error(e.message());
+            return false;
+        }
+    } else {
+        QByteArray bytes;
+        for (const QString& line : lines)
+            bytes += toWindows1251(line) + QByteArrayLiteral("\r\n");
+        // Written whole or not at all: a half-written test would import as a shorter one.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            Messages::error(QStringLiteral("Не удалось записать файл %1.\n%2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+            return false;
+        }
     }
     const QString title =
         Database::instance()

@@ -414,7 +414,7 @@ void TestWindows::exportWithServiceCharactersWritesTheOpenTest()
 
     QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'|')));
     QCOMPARE(dialogs.captions, QStringList{QStringLiteral("Экспортировать тест")});
-    QCOMPARE(dialogs.filters, QStringList{QStringLiteral("Текстовый файл (*.txt)")});
+    QCOMPARE(dialogs.filters, QStringList{QStringLiteral("Текстовый файл (*.txt);;Документ Word (*.docx)")});
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     // Windows-1251 with CR LF: "#Правка", "+Да", "-Нет", an empty line.

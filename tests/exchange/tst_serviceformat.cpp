@@ -1,5 +1,6 @@
 // The service-character text form of a test: reading lines, writing a stored test, the file.
 #include "exchange/serviceformat.h"
+#include "platform/office/filereader.h"
 #include "foundation/eventlog.h"
 #include "platform/database/database.h"
 #include "support/fakemessages.h"
@@ -184,14 +185,18 @@ void TestServiceFormat::writtenLines()
 void TestServiceFormat::exportThenParseReproducesTheTest_data()
 {
     QTest::addColumn<TestType>("type");
-    QTest::newRow("attestation") << TestType::Attestation;
-    QTest::newRow("scored") << TestType::Scored;
-    QTest::newRow("survey") << TestType::Survey;
+    QTest::addColumn<QString>("suffix");
+    for (const QString& suffix : {QStringLiteral("txt"), QStringLiteral("docx")}) {
+        QTest::addRow("attestation, %s", qPrintable(suffix)) << TestType::Attestation << suffix;
+        QTest::addRow("scored, %s", qPrintable(suffix)) << TestType::Scored << suffix;
+        QTest::addRow("survey, %s", qPrintable(suffix)) << TestType::Survey << suffix;
+    }
 }
 
 void TestServiceFormat::exportThenParseReproducesTheTest()
 {
     QFETCH(TestType, type);
+    QFETCH(QString, suffix);
 
     // Only what the type keeps travels: Plus for attestation, Score for scored.
     const bool plus = type == TestType::Attestation;
@@ -211,12 +216,14 @@ void TestServiceFormat::exportThenParseReproducesTheTest()
         expected.append(q);
     }
 
-    const QString path = m_db->folder() + QStringLiteral("/Небо.txt");
+    const QString path = m_db->folder() + QStringLiteral("/Небо.") + suffix;
     QVERIFY(ServiceFormat::exportTest(test, type, path));
 
-    const QString text = QStringDecoder("windows-1251").decode(fileBytes(path));
-    const auto read =
-        ServiceFormat::parse(ServiceFormat::splitLines(text), type, ServiceFormat::Marks::defaults(type));
+    // The document form is read back the way an import reads a document.
+    const QStringList lines = suffix == QLatin1String("docx")
+                                  ? FileReader::lines(path)
+                                  : ServiceFormat::splitLines(QStringDecoder("windows-1251").decode(fileBytes(path)));
+    const auto read = ServiceFormat::parse(lines, type, ServiceFormat::Marks::defaults(type));
     QCOMPARE(described(read), described(expected));
     QCOMPARE(
         TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='Экспорт теста Небо со служебными "
