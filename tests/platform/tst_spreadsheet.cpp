@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(*width < reference ? -1 : *width > reference ? 1 : 0, relation);
     }
 
-    void widthIsCappedAtExcelsLimit()
+    void widthIsCappedAtTheFormatsLimit()
     {
         Sheet sheet;
         sheet.setText(1, 1, QString(400, 'x'));

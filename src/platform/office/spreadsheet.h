@@ -102,14 +102,14 @@ public:
         bool operator==(const Range&) const = default;
     };
 
-    /// The sheet's name; Excel's rules hold (at most 31 characters, none of []:*?/\).
+    /// The sheet's name; the .xlsx rules hold (at most 31 characters, none of []:*?/\).
     void setName(const QString& name) { m_name = name; }
     QString name() const { return m_name; }
 
     void setFont(const Scope& scope, const Font& font);
-    /// 1 top, 2 centre; any other value is Excel's default, bottom.
+    /// 1 top, 2 centre; any other value is the default, bottom.
     void setVerticalAlignment(const Scope& scope, int alignment);
-    /// 3 centre; any other value is Excel's default, general.
+    /// 3 centre; any other value is the default, general.
     void setHorizontalAlignment(const Scope& scope, int alignment);
     void setRowHeight(int row, double points) { m_rowHeights.insert(row, points); }
 
@@ -123,7 +123,7 @@ public:
     void select(int row, int column) { m_selected = {row, column, row, column}; }
     /// Fits every column holding a value to the widest text in it, measured by the number of
     /// characters and the font size (an estimate: no fonts are at hand without a display). Cells of
-    /// merged ranges are left out, as Excel leaves them out.
+    /// merged ranges are left out: their text spans several columns.
     void autoFitColumns();
 
     /// A QString, a qint64, or nothing.
