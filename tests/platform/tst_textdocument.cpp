@@ -5,11 +5,10 @@
 #include "platform/office/textdocument.h"
 #include "platform/office/writeerror.h"
 #include "platform/office/ziparchive.h"
+#include "support/officesuite.h"
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -514,33 +513,20 @@ private Q_SLOTS:
     // Our reader proving our writer is not enough: an office suite must open the file too.
     void officeSuiteOpensTheDocx()
     {
-        const QString soffice = QStandardPaths::findExecutable("soffice");
-        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-        if (soffice.isEmpty() || pdftotext.isEmpty())
-            QSKIP("soffice (LibreOffice Writer) or pdftotext (poppler-utils) is not installed");
+        if (const QString missing = OfficeSuite::missingTools(); !missing.isEmpty())
+            QSKIP(qPrintable("not installed: " + missing));
         TextDocument document;
         typeSample(document);
         const QString file = path("suite.docx");
         document.saveAs(file);
 
-        QProcess convert;
-        convert.start(soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(path("profile")).toString(),
-                                "--headless", "--convert-to", "pdf", "--outdir", m_dir->path(), file});
-        QVERIFY(convert.waitForFinished(-1));
-        QVERIFY2(QFile::exists(path("suite.pdf")), convert.readAllStandardError().constData());
-
-        QProcess text;
-        text.start(pdftotext, {"-layout", path("suite.pdf"), "-"});
-        QVERIFY(text.waitForFinished(-1));
-        const QString output = QString::fromUtf8(text.readAllStandardOutput());
-        qsizetype at = 0;
-        for (const QString& expected :
-             QStringList{"Ключ к тесту «Охрана труда»", "01. Первый вопрос", "Ответ первый",
-                         "Оценка: 5 баллов", "Вариант с рисунком"}) {
-            const qsizetype found = output.indexOf(expected, at);
-            QVERIFY2(found >= 0, qPrintable("missing or out of order: " + expected + "\n" + output));
-            at = found + expected.size();
-        }
+        QString error;
+        const QString output = OfficeSuite::printedText(file, m_dir->path(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString missing = OfficeSuite::firstMissingInOrder(
+            output, {"Ключ к тесту «Охрана труда»", "01. Первый вопрос", "Ответ первый", "Оценка: 5 баллов",
+                     "Вариант с рисунком"});
+        QVERIFY2(missing.isEmpty(), qPrintable("missing or out of order: " + missing + "\n" + output));
     }
 };
 

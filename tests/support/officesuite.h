@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// Opens a written file in a real office suite: converts it to PDF with soffice in a private profile
+/// and gives back the PDF's text, so a file the suite cannot open fails the test.
+namespace OfficeSuite {
+
+/// What is missing to run the check (soffice, pdftotext), or empty when both are installed.
+QString missingTools();
+
+/// The text of the file as the suite prints it (pdftotext -layout). The PDF and the profile go into
+/// workFolder. On failure, returns nothing and says why in *error.
+QString printedText(const QString& file, const QString& workFolder, QString* error);
+
+/// The first of the texts not found in the output after the previous one, or empty when all are
+/// there in order.
+QString firstMissingInOrder(const QString& output, const QStringList& texts);
+
+} // namespace OfficeSuite
