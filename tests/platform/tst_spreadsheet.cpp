@@ -373,13 +373,11 @@ private Q_SLOTS:
         fillSample(sheet);
         const QString file = path("suite.xlsx");
         sheet.saveAs(file);
-        QString error;
-        const QString output = OfficeSuite::printedText(file, m_dir->path(), &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        const QString missing = OfficeSuite::firstMissingInOrder(
-            output, {"Сводная таблица", "По состоянию на 01.02.2026", "Пользователь", "Охрана труда",
-                     "Пожарная безопасность", "Иванов И. И.", "75%", "Петров П. П.", "Средний %", "75%"});
-        QVERIFY2(missing.isEmpty(), qPrintable("missing or out of order: " + missing + "\n" + output));
+        const QString failure = OfficeSuite::printFailure(
+            file, m_dir->path(),
+            QStringList{"Сводная таблица", "По состоянию на 01.02.2026", "Пользователь", "Охрана труда",
+                        "Пожарная безопасность", "Иванов И. И.", "75%", "Петров П. П.", "Средний %", "75%"});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

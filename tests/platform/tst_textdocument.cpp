@@ -520,13 +520,11 @@ private Q_SLOTS:
         const QString file = path("suite.docx");
         document.saveAs(file);
 
-        QString error;
-        const QString output = OfficeSuite::printedText(file, m_dir->path(), &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        const QString missing = OfficeSuite::firstMissingInOrder(
-            output, {"Ключ к тесту «Охрана труда»", "01. Первый вопрос", "Ответ первый", "Оценка: 5 баллов",
-                     "Вариант с рисунком"});
-        QVERIFY2(missing.isEmpty(), qPrintable("missing or out of order: " + missing + "\n" + output));
+        const QString failure =
+            OfficeSuite::printFailure(file, m_dir->path(),
+                                      QStringList{"Ключ к тесту «Охрана труда»", "01. Первый вопрос",
+                                                  "Ответ первый", "Оценка: 5 баллов", "Вариант с рисунком"});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

@@ -54,3 +54,14 @@ QString firstMissingInOrder(const QString& output, const QStringList& texts)
 }
 
 } // namespace OfficeSuite
+
+QString OfficeSuite::printFailure(const QString& file, const QString& workFolder, const QStringList& texts)
+{
+    QString error;
+    const QString output = printedText(file, workFolder, &error);
+    if (!error.isEmpty())
+        return error;
+    const QString missing = firstMissingInOrder(output, texts);
+    return missing.isEmpty() ? QString()
+                             : QStringLiteral("missing or out of order: ") + missing + u'\n' + output;
+}

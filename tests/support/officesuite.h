@@ -18,4 +18,8 @@ QString printedText(const QString& file, const QString& workFolder, QString* err
 /// there in order.
 QString firstMissingInOrder(const QString& output, const QStringList& texts);
 
+/// The whole check: why the suite's print of the file lacks the texts in this order (the failure,
+/// or the first missing text with the printed output), or empty when all is there.
+QString printFailure(const QString& file, const QString& workFolder, const QStringList& texts);
+
 } // namespace OfficeSuite
