@@ -145,6 +145,24 @@ void Windows::exportWithServiceCharacters()
     ServiceFormat::exportTest(editor->testId(), *editor->testType(), path);
 }
 
+void Windows::exportForPrinting(TestPrint::Form form)
+{
+    Editor* editor = m_admin->editor();
+    if (!editor->isTestOpen() || editor->saveQuestion() || !editor->testType())
+        return;
+    const TestType type = *editor->testType();
+    if (!TestPrint::allowed(type, form))
+        return;
+    m_admin->setQuestionLocked(true);
+    const QString path = FileDialogs::saveFileName(
+        QStringLiteral("Экспортировать тест"), TestPrint::proposedName(editor->title(), form),
+        QStringLiteral("Документ Word (*.docx);;Документ OpenDocument (*.odt);;Документ PDF (*.pdf)"),
+        QStringLiteral("docx"));
+    if (!path.isEmpty())
+        TestPrint::exportTest(editor->testId(), type, form, path);
+    m_admin->setQuestionLocked(false);
+}
+
 void Windows::importTest(int kind)
 {
     Editor* editor = m_admin->editor();
@@ -179,6 +197,8 @@ void Windows::connectWindows()
     connect(m_admin, &AdminForm::exportRequested, this, [this](int kind) {
         if (kind == 2)
             exportWithServiceCharacters();
+        else
+            exportForPrinting(kind == 0 ? TestPrint::Form::Key : TestPrint::Form::Blank);
     });
     connect(m_admin, &AdminForm::importRequested, this, &Windows::importTest);
     connect(m_admin, &AdminForm::databaseLocationRequested, this, [this] { m_dataBasePath->exec(); });

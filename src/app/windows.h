@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/testprint.h"
+
 #include <QObject>
 
 #include <memory>
@@ -52,6 +54,7 @@ private:
     void connectWindows();
     bool reconnectIfNeeded();
     void exportWithServiceCharacters();
+    void exportForPrinting(TestPrint::Form form);
     void importTest(int kind);
 
     LoginForm* m_login = nullptr;

@@ -94,6 +94,12 @@ void AdminForm::setTestOpen(bool open)
     m_grid->setEnabled(open);
 }
 
+void AdminForm::setQuestionLocked(bool locked)
+{
+    m_questionEdit->setEnabled(m_testOpen && !locked);
+    m_grid->setEnabled(m_testOpen && !locked);
+}
+
 void AdminForm::setOpenTestType(std::optional<TestType> type)
 {
     m_testType = type;

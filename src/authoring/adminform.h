@@ -31,6 +31,9 @@ public:
     /// Enables or disables the commands that work on the open test, the question field and the grid.
     void setTestOpen(bool open);
     bool isTestOpen() const { return m_testOpen; }
+    /// Holds the question field and the grid still while the open test is written out, so that
+    /// what is written cannot change under it.
+    void setQuestionLocked(bool locked);
 
     /// Type of the open test, nothing when none is open. The "Ключи" menu exists only for
     /// scored tests.

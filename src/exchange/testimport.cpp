@@ -6,6 +6,7 @@
 #include "platform/office/filereader.h"
 #include "platform/system/clock.h"
 #include "platform/system/messages.h"
+#include "platform/system/progress.h"
 
 #include <QFileInfo>
 
@@ -83,6 +84,7 @@ int TestImport::import(const QString& typedTitle, TestType type, const ServiceFo
     }
 
     // Read before anything is written: a file that fails halfway leaves no half-made test behind.
+    Progress progress;
     QList<ServiceFormat::Question> questions;
     try {
         questions = ServiceFormat::parse(fileLines(path), type, marks);
@@ -91,6 +93,7 @@ int TestImport::import(const QString& typedTitle, TestType type, const ServiceFo
         return 0;
     }
 
+    progress.setMaximum(int(questions.size()));
     Database& db = Database::instance();
     Transaction transaction(db);
     db.execute(QStringLiteral("INSERT INTO TESTS (Title, TestType, Creator, DateOfCreate) "
@@ -120,6 +123,7 @@ int TestImport::import(const QString& typedTitle, TestType type, const ServiceFo
                         {QStringLiteral("Test_ID"), testId},
                         {QStringLiteral("Question_ID"), questionId}});
         }
+        progress.setValue(questionNum);
     }
     db.execute(QStringLiteral("UPDATE TESTS SET QuestionsCount=:QuestionsCount WHERE ID=:ID"),
                {{QStringLiteral("QuestionsCount"), questionNum}, {QStringLiteral("ID"), testId}});

@@ -7,6 +7,7 @@
 #include "authoring/editor.h"
 #include "foundation/startup.h"
 #include "platform/database/database.h"
+#include "platform/office/filereader.h"
 #include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/modal.h"
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void editorMenusOpenTheirWindows_data();
     void editorMenusOpenTheirWindows();
     void exportWithServiceCharactersWritesTheOpenTest();
+    void printableExportLocksTheQuestionWhileWriting();
     void editorKeyboardFocus_data();
     void editorKeyboardFocus();
     void endingUnderTheUser_data();
@@ -425,6 +427,50 @@ void TestWindows::exportWithServiceCharactersWritesTheOpenTest()
     admin->action(QStringLiteral("ExportServiceAction"))->trigger();
     QCOMPARE(dialogs.captions.size(), 2);
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Экспорт теста%'")), 1);
+}
+
+void TestWindows::printableExportLocksTheQuestionWhileWriting()
+{
+    TestDatabase db;
+    db.addTestWithQuestions(QStringLiteral("Физика"), 1, 2, {{QStringLiteral("Да"), true}, {QStringLiteral("Нет"), false}});
+    db.addTestWithQuestions(QStringLiteral("Анкета"), 3, 1, {{QStringLiteral("Да"), false}, {QStringLiteral("Нет"), false}});
+    FakeMessages messages;
+    FakeFileDialogs dialogs;
+    Windows windows;
+    startAsAdministrator(windows);
+    AdminForm* admin = windows.adminForm();
+    auto* question = child<QPlainTextEdit>(admin, QStringLiteral("QuestionEdit"));
+    auto* grid = child<QWidget>(admin, QStringLiteral("Grid"));
+
+    // A survey has no key: the message comes before any dialog.
+    admin->editor()->openTest(QStringLiteral("Анкета"));
+    admin->action(QStringLiteral("ExportWithAnswersAction"))->trigger();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Опрос не может содержать правильных ответов.")});
+    QVERIFY(dialogs.captions.isEmpty());
+    QVERIFY(question->isEnabled());
+    QVERIFY(admin->closeTest());
+
+    admin->editor()->openTest(QStringLiteral("Физика"));
+    admin->editor()->setQuestionText(QStringLiteral("Правка"));
+    QList<bool> enabledWhileOpen;
+    dialogs.whileOpen = [&] { enabledWhileOpen << question->isEnabled() << grid->isEnabled(); };
+    const QString path = db.folder() + QStringLiteral("/key.docx");
+    dialogs.paths << path;
+    admin->action(QStringLiteral("ExportWithAnswersAction"))->trigger();
+    // Cancelled the second time: nothing written, and the question is free again.
+    admin->action(QStringLiteral("ExportWithoutAnswersAction"))->trigger();
+
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(dialogs.captions, (QStringList{QStringLiteral("Экспортировать тест"), QStringLiteral("Экспортировать тест")}));
+    QCOMPARE(dialogs.proposedPaths, (QStringList{QStringLiteral("Физика.docx"), QStringLiteral("Физика_blank.docx")}));
+    QCOMPARE(dialogs.filters.value(0),
+             QStringLiteral("Документ Word (*.docx);;Документ OpenDocument (*.odt);;Документ PDF (*.pdf)"));
+    QCOMPARE(enabledWhileOpen, (QList<bool>{false, false, false, false}));
+    QVERIFY(question->isEnabled());
+    QVERIFY(grid->isEnabled());
+    // The edited question was stored before the document was written.
+    QVERIFY(FileReader::lines(path).contains(QStringLiteral("01. Правка")));
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Экспорт теста Физика%'")), 1);
 }
 
 void TestWindows::editorKeyboardFocus_data()

@@ -4,6 +4,9 @@
 #include "access/currentuser.h"
 #include "foundation/eventlog.h"
 #include "platform/database/database.h"
+#include "platform/office/spreadsheet.h"
+#include "platform/office/textdocument.h"
+#include "platform/system/progress.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
 
@@ -102,6 +105,8 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void unreadableFileLeavesNoTestAndTheTitleFree();
+    void importsFilesWrittenHere_data();
+    void importsFilesWrittenHere();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -240,5 +245,55 @@ void TestTestImport::unreadableFileLeavesNoTestAndTheTitleFree()
     QCOMPARE(countTests(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestTestImport)
+void TestTestImport::importsFilesWrittenHere_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("document") << "docx";
+    QTest::newRow("sheet") << "xlsx";
+}
+
+void TestTestImport::importsFilesWrittenHere()
+{
+    QFETCH(QString, suffix);
+    // Marks apart from the texts: a column of their own in the sheet, the start of each paragraph
+    // in the document; a text may hold the marks itself.
+    const QList<std::pair<QString, QString>> lines = {
+        {"#", "Столица Франции?"}, {"+", "Париж"}, {"-", "Лион +#"}, {"", ""},
+        {"#", "Сколько будет 2+2?"}, {"-", "3"}, {"+", "4"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("written.") + suffix);
+    if (suffix == u"xlsx") {
+        Spreadsheet sheet;
+        for (int i = 0; i < lines.size(); ++i) {
+            sheet.setText(i + 1, 1, lines[i].first);
+            sheet.setText(i + 1, 2, lines[i].second);
+        }
+        sheet.saveAs(path);
+    } else {
+        TextDocument document;
+        for (const auto& [mark, text] : lines)
+            document.typeText(mark + text + QStringLiteral("\r\n"));
+        document.saveAs(path);
+    }
+
+    struct Recording : ProgressService
+    {
+        void started() override {}
+        void advanced(int value, int maximum) override { steps.append({value, maximum}); }
+        void finished() override {}
+        QList<std::pair<int, int>> steps;
+    } progress;
+    Progress::setService(&progress);
+    const int id = TestImport::import(QStringLiteral("Записанный"), TestType::Attestation,
+                                      ServiceFormat::Marks::defaults(TestType::Attestation), path);
+    Progress::setService(nullptr);
+
+    QVERIFY(id != 0);
+    QCOMPARE(stored(id), (QStringList{"#Столица Франции?", "+0 Париж", "-0 Лион +#", "#Сколько будет 2+2?", "-0 3", "+0 4"}));
+    // The count is known once the file is read, then the bar advances per question.
+    QCOMPARE(progress.steps, (QList<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+}
+
+QTEST_MAIN(TestTestImport)
 #include "tst_testimport.moc"

@@ -1,5 +1,7 @@
-// The stored codes of test types and account statuses, and the type names the windows show.
+// The stored codes of test types and account statuses, the type names the windows show, and
+// the word "балл" agreed with a number.
 #include "foundation/codes.h"
+#include "foundation/scoreword.h"
 #include "foundation/testdescription.h"
 #include "support/testdatabase.h"
 
@@ -14,6 +16,8 @@ private Q_SLOTS:
     void testTypes();
     void accountStatuses_data();
     void accountStatuses();
+    void scoreWords_data();
+    void scoreWords();
 };
 
 void TestCodes::testTypes_data()
@@ -75,6 +79,24 @@ void TestCodes::accountStatuses()
     QCOMPARE(accountStatusFromStored(stored), status);
     if (status)
         QCOMPARE(toStored(*status), stored);
+}
+
+void TestCodes::scoreWords_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<QString>("word");
+    QTest::addRow("балл") << QList<int>{1, 21, 31, 91, 101, 121, 1001, -1} << "балл";
+    QTest::addRow("балла") << QList<int>{2, 3, 4, 22, 34, 102, 104, 1002, -3} << "балла";
+    QTest::addRow("баллов") << QList<int>{0, 5, 11, 12, 14, 19, 20, 25, 30, 100, 105, 111, 112, 114, 1000, -11}
+                            << "баллов";
+}
+
+void TestCodes::scoreWords()
+{
+    QFETCH(QList<int>, numbers);
+    QFETCH(QString, word);
+    for (int n : numbers)
+        QVERIFY2(scoreWord(n) == word, qPrintable(QString::number(n) + u' ' + scoreWord(n)));
 }
 
 QTEST_MAIN(TestCodes)

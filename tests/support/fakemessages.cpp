@@ -46,10 +46,13 @@ QString FakeFileDialogs::openFileName(const QString& caption, const QString&, co
     return paths.isEmpty() ? QString() : paths.takeFirst();
 }
 
-QString FakeFileDialogs::saveFileName(const QString& caption, const QString&, const QString& filter, const QString&,
-                                     OverwriteCheck check)
+QString FakeFileDialogs::saveFileName(const QString& caption, const QString& path, const QString& filter,
+                                     const QString&, OverwriteCheck check)
 {
     captions << caption;
+    proposedPaths << path;
+    if (whileOpen)
+        whileOpen();
     filters << filter;
     overwriteChecks << check;
     return paths.isEmpty() ? QString() : paths.takeFirst();

@@ -51,6 +51,8 @@ public:
 
     QStringList paths; // next answers; empty means "cancelled"
     QStringList captions;
+    QStringList proposedPaths; // the path each save dialog proposed
+    std::function<void()> whileOpen; // runs while each save dialog stands open
     QStringList filters;
     QList<OverwriteCheck> overwriteChecks; // of each save dialog
 };

@@ -1,4 +1,5 @@
 #include "platform/system/desktopservices.h"
+#include "platform/system/progresswindow.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -118,8 +119,10 @@ void installDesktopServices()
     static DesktopFileDialogs dialogs;
     static DesktopOpener opener;
     static DesktopInputBox input;
+    static ProgressWindow progress;
     InputBox::setService(&input);
     Messages::setService(&messages);
     FileDialogs::setService(&dialogs);
     Opener::setService(&opener);
+    Progress::setService(&progress);
 }

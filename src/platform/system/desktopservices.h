@@ -40,5 +40,5 @@ public:
     QString ask(const QString& caption, const QString& prompt, const QString& defaultText) override;
 };
 
-/// Installs the four for the life of the process.
+/// Installs these and the progress window for the life of the process.
 void installDesktopServices();
