@@ -22,6 +22,8 @@ public:
     void exec(sqlite3_stmt* statement);
     /// Steps a statement, failing the process on an engine error; true while rows come.
     bool step(sqlite3_stmt* statement);
+    /// The row ID the last insert gave.
+    std::int64_t lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
 
     FloorConnection(const FloorConnection&) = delete;
     FloorConnection& operator=(const FloorConnection&) = delete;
