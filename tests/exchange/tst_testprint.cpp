@@ -51,6 +51,7 @@ private Q_SLOTS:
     void progressAdvancesPerQuestion();
     void exportWritesTheFileAndLogs_data();
     void exportWritesTheFileAndLogs();
+    void boxesAreStoredOnceInTheFile();
     void surveyKeyIsRefused();
     void unwritableFileIsReported();
     void officeSuitePrintsKeyAndBlank();
@@ -250,6 +251,27 @@ void TestTestPrint::exportWritesTheFileAndLogs()
         QVERIFY2(closing.contains(QStringLiteral("<w:i w:val=\"0\"/>")), qPrintable(closing));
         QVERIFY(text.contains(QStringLiteral("Тест \"Физика\"")) || text.contains(QStringLiteral("Тест &quot;Физика&quot;")));
     }
+}
+
+void TestTestPrint::boxesAreStoredOnceInTheFile()
+{
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Боксы"), 1, 3,
+                                                {{"Да", true, 0}, {"Нет", false, 0}, {"Может быть", false, 0}});
+    const QString path = m_dir->filePath(QStringLiteral("Боксы.docx"));
+    QVERIFY(TestPrint::exportTest(test, TestType::Attestation, Form::Key, path));
+
+    const ZipArchive archive(path);
+    QVERIFY(archive.contains(QStringLiteral("word/media/image1.png")));
+    QVERIFY(archive.contains(QStringLiteral("word/media/image2.png")));
+    QVERIFY(!archive.contains(QStringLiteral("word/media/image3.png")));
+    // Nine boxes drawn from the two pictures, each drawing with an ID of its own.
+    const QString xml = QString::fromUtf8(archive.read(QStringLiteral("word/document.xml")));
+    QCOMPARE(xml.count(QStringLiteral("<w:drawing>")), 9);
+    QCOMPARE(xml.count(QStringLiteral("r:embed=\"rIdImage1\"")), 3);
+    QCOMPARE(xml.count(QStringLiteral("r:embed=\"rIdImage2\"")), 6);
+    QVERIFY(xml.contains(QStringLiteral("<wp:docPr id=\"9\"")));
+    const QString rels = QString::fromUtf8(archive.read(QStringLiteral("word/_rels/document.xml.rels")));
+    QCOMPARE(rels.count(QStringLiteral("media/image")), 2);
 }
 
 void TestTestPrint::surveyKeyIsRefused()

@@ -12,6 +12,7 @@ class TestProgressWindow : public QObject
 
 private Q_SLOTS:
     void showsStepsOnceTheDelayHasPassed();
+    void standsOverTheMainWindowWhenNoneIsActive();
     void quickWorkShowsNothing();
     void innerWorkKeepsTheOuterWindow();
     void leavingByAnExceptionClosesTheWindow();
@@ -37,6 +38,24 @@ void TestProgressWindow::showsStepsOnceTheDelayHasPassed()
         QCOMPARE(bar->value(), 2);
     }
     QVERIFY(!window.window());
+    Progress::setService(nullptr);
+}
+
+void TestProgressWindow::standsOverTheMainWindowWhenNoneIsActive()
+{
+    QWidget main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    // As after a file dialog has closed.
+    QApplication::setActiveWindow(nullptr);
+    ProgressWindow window(0);
+    Progress::setService(&window);
+    {
+        Progress progress(1);
+        progress.setValue(1);
+        QVERIFY(window.window());
+        QCOMPARE(window.window()->parentWidget(), &main);
+    }
     Progress::setService(nullptr);
 }
 

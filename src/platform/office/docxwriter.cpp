@@ -3,6 +3,7 @@
 #include "platform/office/writeerror.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -219,15 +220,21 @@ private:
             m_document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
         if (image.isNull())
             return;
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG"))
-            throw WriteError::saving(m_path, QStringLiteral("рисунок не удалось записать"));
-
-        const int number = int(m_pictures.size()) + 1;
-        m_pictures.push_back(
-            {QStringLiteral("rIdImage%1").arg(number), QStringLiteral("image%1.png").arg(number), png});
+        // A picture used many times (a check box before every option) is stored once.
+        auto stored = m_pictureByName.constFind(format.name());
+        if (stored == m_pictureByName.cend()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image.save(&buffer, "PNG"))
+                throw WriteError::saving(m_path, QStringLiteral("рисунок не удалось записать"));
+            const int number = int(m_pictures.size()) + 1;
+            m_pictures.push_back(
+                {QStringLiteral("rIdImage%1").arg(number), QStringLiteral("image%1.png").arg(number), png});
+            stored = m_pictureByName.insert(format.name(), int(m_pictures.size()) - 1);
+        }
+        const Picture& picture = m_pictures.at(*stored);
+        const int number = ++m_drawings;
         const double width = format.width() > 0 ? format.width() : image.width();
         const double height = format.height() > 0 ? format.height() : image.height();
         const QString cx = QString::number(std::llround(width * kEmuPerPixel));
@@ -259,12 +266,12 @@ private:
         x.writeStartElement(kPic, QStringLiteral("nvPicPr"));
         x.writeEmptyElement(kPic, QStringLiteral("cNvPr"));
         x.writeAttribute(QStringLiteral("id"), id);
-        x.writeAttribute(QStringLiteral("name"), m_pictures.back().partName);
+        x.writeAttribute(QStringLiteral("name"), picture.partName);
         x.writeEmptyElement(kPic, QStringLiteral("cNvPicPr"));
         x.writeEndElement(); // nvPicPr
         x.writeStartElement(kPic, QStringLiteral("blipFill"));
         x.writeEmptyElement(kA, QStringLiteral("blip"));
-        x.writeAttribute(kR, QStringLiteral("embed"), m_pictures.back().relationId);
+        x.writeAttribute(kR, QStringLiteral("embed"), picture.relationId);
         x.writeStartElement(kA, QStringLiteral("stretch"));
         x.writeEmptyElement(kA, QStringLiteral("fillRect"));
         x.writeEndElement();
@@ -311,6 +318,8 @@ private:
     QString m_path;
     QXmlStreamWriter* m_xml = nullptr;
     std::deque<Picture> m_pictures;
+    QHash<QString, int> m_pictureByName; // resource name → its entry in m_pictures
+    int m_drawings = 0;
 };
 
 // Builds the zip in memory, so the caller writes it out in one piece.

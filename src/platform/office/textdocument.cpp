@@ -160,23 +160,30 @@ void TextDocument::typeText(const QString& text)
 
 void TextDocument::addPicture(const QString& file)
 {
-    if (!QFileInfo(file).isFile())
+    const QFileInfo info(file);
+    if (!info.isFile())
         throw WriteError::picture(file, QStringLiteral("файл не найден"));
-    QImageReader reader(file);
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw WriteError::picture(file, QStringLiteral("файл не является рисунком или поврежден"));
+    // The same file inserted again shares the picture already read: a key holds a check box
+    // before every option, and the document keeps (and a file stores) one copy of it.
+    const QString key = info.absoluteFilePath();
+    auto known = m_pictures.constFind(key);
+    if (known == m_pictures.cend()) {
+        QImageReader reader(file);
+        const QImage image = reader.read();
+        if (image.isNull())
+            throw WriteError::picture(file, QStringLiteral("файл не является рисунком или поврежден"));
+        const double dpiX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : kDocumentDpi;
+        const double dpiY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() * 0.0254 : kDocumentDpi;
+        const QUrl name(QStringLiteral("veskora-picture:%1").arg(m_pictures.size() + 1));
+        m_document.addResource(QTextDocument::ImageResource, name, image);
 
-    const double dpiX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : kDocumentDpi;
-    const double dpiY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() * 0.0254 : kDocumentDpi;
-    const QUrl name(QStringLiteral("veskora-picture:%1").arg(++m_pictureCount));
-    m_document.addResource(QTextDocument::ImageResource, name, image);
-
-    QTextImageFormat format;
-    format.setName(name.toString());
-    format.setWidth(image.width() * kDocumentDpi / dpiX);
-    format.setHeight(image.height() * kDocumentDpi / dpiY);
-    m_cursor.insertImage(format);
+        QTextImageFormat format;
+        format.setName(name.toString());
+        format.setWidth(image.width() * kDocumentDpi / dpiX);
+        format.setHeight(image.height() * kDocumentDpi / dpiY);
+        known = m_pictures.insert(key, format);
+    }
+    m_cursor.insertImage(*known);
 }
 
 void TextDocument::setRangeStart()

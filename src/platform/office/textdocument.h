@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -58,5 +59,5 @@ private:
     QTextDocument m_document;
     QTextCursor m_cursor;
     QTextCharFormat m_charFormat;
-    int m_pictureCount = 0;
+    QHash<QString, QTextImageFormat> m_pictures; // by the file's absolute path
 };

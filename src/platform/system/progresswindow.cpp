@@ -6,6 +6,23 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+namespace {
+
+// The window the work was started from. A file dialog that has just closed leaves no active
+// window, and then the program's main window stands in.
+QWidget* owner()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowType() == Qt::Window)
+            return top;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 ProgressWindow::ProgressWindow(int delayMs) : m_delayMs(delayMs) {}
 
 ProgressWindow::~ProgressWindow()
@@ -25,7 +42,7 @@ void ProgressWindow::advanced(int value, int maximum)
     if (!m_window) {
         if (m_elapsed.elapsed() < m_delayMs)
             return;
-        m_window = new QWidget(QApplication::activeWindow(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+        m_window = new QWidget(owner(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                                                  Qt::WindowTitleHint);
         m_window->setObjectName(QStringLiteral("ProgressWindow"));
         m_window->setWindowTitle(QStringLiteral("Подождите, пожалуйста..."));
