@@ -511,13 +511,21 @@ private Q_SLOTS:
     }
 
     // Our reader proving our writer is not enough: an office suite must open the file too.
-    void officeSuiteOpensTheDocx()
+    void officeSuiteOpensTheFile_data()
     {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("docx") << "docx";
+        QTest::newRow("odt") << "odt";
+    }
+
+    void officeSuiteOpensTheFile()
+    {
+        QFETCH(QString, suffix);
         if (const QString missing = OfficeSuite::missingTools(); !missing.isEmpty())
             QSKIP(qPrintable("not installed: " + missing));
         TextDocument document;
         typeSample(document);
-        const QString file = path("suite.docx");
+        const QString file = path("suite." + suffix);
         document.saveAs(file);
 
         const QString failure =
