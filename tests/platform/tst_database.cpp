@@ -31,6 +31,7 @@ private Q_SLOTS:
     void newRowsTakeTheirDefaults();
     void nullAndEmptyReadAsEmpty();
     void bufferedResultsStayOpenTogether();
+    void rowsHandedOverOneAtATime();
     void textComparisonIgnoresCaseInEveryAlphabet_data();
     void textComparisonIgnoresCaseInEveryAlphabet();
     void sortOrderFollowsTheRussianAlphabet();
@@ -240,6 +241,34 @@ void TestDatabaseAdapter::bufferedResultsStayOpenTogether()
     outer.last();
     QCOMPARE(outer.integer(QStringLiteral("Num")), 3);
     QCOMPARE(db.open(QStringLiteral("SELECT Num FROM Questions ORDER BY Num")).integer(QStringLiteral("Num")), 0);
+}
+
+void TestDatabaseAdapter::rowsHandedOverOneAtATime()
+{
+    auto& db = Database::instance();
+    const QString sql = QStringLiteral("SELECT ID, Num, Question FROM Questions WHERE Num>=:From ORDER BY Num");
+    QStringList seen;
+    db.forEach(sql, {{QStringLiteral("From"), 1}}, [&](const Query& row) {
+        QCOMPARE(row.recordCount(), 1);
+        seen << row.text(QStringLiteral("question"));
+        // The same text again, and a write, from inside the reading.
+        QCOMPARE(db.open(sql, {{QStringLiteral("From"), 3}}).recordCount(), 1);
+        db.execute(QStringLiteral("UPDATE Questions SET Question=Question || '!' WHERE ID=:ID"),
+                   {{QStringLiteral("ID"), row.integer(QStringLiteral("ID"))}});
+    });
+    QCOMPARE(seen, (QStringList{"Вопрос 1", "Вопрос 2", "Вопрос 3"}));
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Question LIKE '%!'")), 3);
+
+    // A failure inside ends the reading and leaves no statement holding the file: compacting,
+    // which refuses to run beside an active statement, goes ahead.
+    int visited = 0;
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.forEach(sql, {{QStringLiteral("From"), 1}}, [&](const Query&) {
+        ++visited;
+        throw DatabaseError(QStringLiteral("stop"));
+    }));
+    QCOMPARE(visited, 1);
+    db.execute(QStringLiteral("VACUUM"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.forEach(QStringLiteral("SELECT * FROM NoSuchTable"), {}, [](const Query&) {}));
 }
 
 void TestDatabaseAdapter::textComparisonIgnoresCaseInEveryAlphabet_data()

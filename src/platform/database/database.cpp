@@ -386,6 +386,40 @@ Query Database::open(const QString& sql, const Params& params)
     return result;
 }
 
+void Database::forEach(const QString& sql, const Params& params, const std::function<void(const Query& row)>& visit)
+{
+    ensureUsable();
+    CallScope scope(*this);
+    if (m_native) {
+        m_native->forEach(sql, params, visit);
+        return;
+    }
+    // A query of its own: the kept one of this text may be wanted by visit.
+    QSqlQuery q(QSqlDatabase::database(connectionName, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw qtSqlError(q.lastError());
+    for (const auto& [name, value] : params)
+        q.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, storedForm(value));
+    if (!q.exec())
+        throw qtSqlError(q.lastError());
+    QStringList columns;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        columns << rec.fieldName(i);
+    const int columnCount = int(columns.size());
+    Query row(std::move(columns));
+    while (q.next()) {
+        row.clearRecords();
+        for (int i = 0; i < columnCount; ++i)
+            row.appendValue(q.value(i));
+        row.endRecord();
+        visit(row);
+    }
+    if (const QSqlError error = q.lastError(); error.isValid())
+        throw qtSqlError(error);
+}
+
 int Database::execute(const QString& sql, const Params& params)
 {
     ensureUsable();

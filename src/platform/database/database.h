@@ -73,6 +73,11 @@ public:
 
     /// Runs a statement that returns rows.
     Query open(const QString& sql, const Params& params = {});
+    /// Runs a statement that returns rows and hands them to visit one at a time, in order, keeping
+    /// none: for reading more rows than are worth holding. The row is valid during the call only.
+    /// visit may run other statements, the same text included; an exception it throws ends the
+    /// reading and goes on to the caller.
+    void forEach(const QString& sql, const Params& params, const std::function<void(const Query& row)>& visit);
     /// Runs a statement that changes data; returns the number of rows it touched.
     int execute(const QString& sql, const Params& params = {});
     /// The ID the engine gave the row of the last INSERT run on this connection.

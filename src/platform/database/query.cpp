@@ -228,3 +228,11 @@ QDateTime Query::dateTime(const QString& name) const
         return QDateTime(QDate(1899, 12, 30), t); // a time alone counts from day zero
     return {};
 }
+
+void Query::clearRecords()
+{
+    m_cells.clear();
+    m_bytes.clear();
+    m_rows = 0;
+    m_pos = 0;
+}

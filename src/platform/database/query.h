@@ -56,6 +56,9 @@ public:
     void appendBlob(const char* bytes, qsizetype size);
     void appendValue(const QVariant& value);
     void endRecord() { ++m_rows; }
+    /// Drops every record but keeps the columns and the memory, for filling the next row of a
+    /// reading that hands rows over one at a time.
+    void clearRecords();
 
 private:
     struct Cell

@@ -119,16 +119,12 @@ void SqliteStatements::fail(sqlite3_stmt* reset)
     throw DatabaseError(message, DatabaseError::kindOfSqliteCode(code));
 }
 
-SqliteStatements::Statement& SqliteStatements::prepared(const QString& sql)
+SqliteStatements::Statement SqliteStatements::compile(const QString& sql, bool persistent)
 {
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end())
-        return *it;
-
     const QByteArray utf8 = sql.toUtf8();
     Statement statement;
     const char* rest = nullptr;
-    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), persistent ? SQLITE_PREPARE_PERSISTENT : 0,
                            &statement.handle, &rest) != SQLITE_OK)
         fail(nullptr);
     if (!statement.handle) // nothing but a comment or white space
@@ -139,6 +135,15 @@ SqliteStatements::Statement& SqliteStatements::prepared(const QString& sql)
         // ":Name" is bound by its name; "?" has none.
         statement.parameters << (name ? QString::fromUtf8(name + 1) : QString());
     }
+    return statement;
+}
+
+SqliteStatements::Statement& SqliteStatements::prepared(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return *it;
+    const Statement statement = compile(sql, true);
     if (m_statements.size() >= maxKept)
         clear();
     return *m_statements.insert(sql, statement);
@@ -183,6 +188,37 @@ Query SqliteStatements::open(const QString& sql, const Params& params)
         result.endRecord();
     }
     return result;
+}
+
+void SqliteStatements::forEach(const QString& sql, const Params& params,
+                               const std::function<void(const Query&)>& visit)
+{
+    const Statement statement = compile(sql, false);
+    struct Finalizer
+    {
+        sqlite3_stmt* handle;
+        ~Finalizer() { sqlite3_finalize(handle); }
+    } finalizer{statement.handle};
+    bind(statement, params);
+
+    const int columnCount = sqlite3_column_count(statement.handle);
+    QStringList columns;
+    columns.reserve(columnCount);
+    for (int c = 0; c < columnCount; ++c)
+        columns << QString::fromUtf8(sqlite3_column_name(statement.handle, c));
+    Query row(std::move(columns));
+    for (;;) {
+        const int rc = sqlite3_step(statement.handle);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            fail(nullptr);
+        row.clearRecords();
+        for (int c = 0; c < columnCount; ++c)
+            appendColumn(row, statement.handle, c);
+        row.endRecord();
+        visit(row);
+    }
 }
 
 int SqliteStatements::execute(const QString& sql, const Params& params)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <utility>
 
 struct sqlite3;
@@ -23,6 +24,9 @@ public:
     ~SqliteStatements();
 
     Query open(const QString& sql, const Params& params);
+    /// Steps a statement of its own (so that visit may run any other, even the same text) and hands
+    /// each row to visit as a one-record result, reused from row to row.
+    void forEach(const QString& sql, const Params& params, const std::function<void(const Query&)>& visit);
     /// Returns the number of rows changed.
     int execute(const QString& sql, const Params& params);
     /// The rowid of the last row inserted on the connection, 0 before any.
@@ -39,6 +43,7 @@ private:
     };
 
     Statement& prepared(const QString& sql);
+    Statement compile(const QString& sql, bool persistent);
     void bind(const Statement& statement, const Params& params);
     [[noreturn]] void fail(sqlite3_stmt* reset);
     void clear();
