@@ -56,6 +56,8 @@ void fillSample(Sheet& sheet)
     sheet.setText(7, 2, "Средний %");
     sheet.setFont(Sheet::cell(7, 2), Sheet::Font().withColor(0));
     sheet.setText(7, 3, "75%");
+    sheet.setReal(7, 4, 66.5);
+    sheet.addColumnChart({"Средний %", {2, 4, 2, 4}, {7, 4, 7, 4}, 9, 2});
     sheet.autoFitColumns();
     sheet.select(7, 5);
 }
@@ -280,6 +282,20 @@ private Q_SLOTS:
                      qPrintable(QString::number(column)));
         QVERIFY(widths[4] > widths[3] && widths[3] > widths[1]);
 
+        // A fraction stays a number; the reader's settings show its decimal sign.
+        QVERIFY2(QRegularExpression("<c r=\"D7\" s=\"\\d+\"><v>66.5</v></c>").match(sheetXml).hasMatch(),
+                 worksheet.constData());
+        // The chart stands at B9 and reads its columns from the sheet by the sheet's (quoted) name.
+        QVERIFY(worksheet.contains("<drawing r:id="));
+        const QString chart = QString::fromUtf8(archive.read("xl/charts/chart1.xml"));
+        QVERIFY2(chart.contains("<c:barDir val=\"col\"/>"), qPrintable(chart));
+        QVERIFY2(chart.contains("<c:f>'Аттестация'!$D$2</c:f>"), qPrintable(chart));
+        QVERIFY2(chart.contains("<c:f>'Аттестация'!$D$7</c:f>"), qPrintable(chart));
+        QVERIFY(chart.contains("Средний %"));
+        const QString drawing = QString::fromUtf8(archive.read("xl/drawings/drawing1.xml"));
+        QVERIFY2(drawing.contains("<xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>8</xdr:row>"),
+                 qPrintable(drawing));
+
         QVERIFY(archive.contains("xl/comments1.xml"));
         const QByteArray comments = archive.read("xl/comments1.xml");
         QVERIFY(comments.contains("<comment ref=\"C3\""));
@@ -307,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(FileReader::lines(file),
                  (QStringList{"Сводная таблица По состоянию на 01.02.2026",
                               "№\tПользователь\tОхрана труда\tПожарная безопасность", "1\tИванов И. И.\t75%",
-                              "2\tПетров П. П.", "", "", "\tСредний %\t75%"}));
+                              "2\tПетров П. П.", "", "", "\tСредний %\t75%\t66,5"}));
     }
 
     void failedSaveLeavesTheOldFile_data()

@@ -68,6 +68,12 @@ void Spreadsheet::setNumber(int row, int column, qint64 number)
     m_characters.remove(key(row, column));
 }
 
+void Spreadsheet::setReal(int row, int column, double number)
+{
+    m_values.insert(key(row, column), number);
+    m_characters.remove(key(row, column));
+}
+
 void Spreadsheet::setCharactersFont(int row, int column, int start, int length, const Font& font)
 {
     m_characters[key(row, column)].append({start, length, font});
@@ -205,6 +211,8 @@ public:
             check(worksheet_write_comment(m_worksheet, row(int(it.key() >> 32)),
                                           column(int(quint32(it.key()))), it.value().toUtf8().constData()));
         }
+        for (const Spreadsheet::ColumnChart& chart : m_sheet.m_charts)
+            insertChart(chart, name);
         const Spreadsheet::Range& selected = m_sheet.m_selected;
         worksheet_set_selection(m_worksheet, row(selected.firstRow), column(selected.firstColumn),
                                 row(selected.lastRow), column(selected.lastColumn));
@@ -281,9 +289,35 @@ private:
         return format(m_sheet.style(cellRow, cellColumn), wrap, true);
     }
 
+    void insertChart(const Spreadsheet::ColumnChart& chart, const QByteArray& sheetName)
+    {
+        lxw_chart* made = workbook_add_chart(m_workbook, LXW_CHART_COLUMN);
+        if (!made)
+            fail(QStringLiteral("не удалось построить диаграмму"));
+        lxw_chart_series* series = chart_add_series(made, nullptr, nullptr);
+        if (!series)
+            fail(QStringLiteral("не удалось построить диаграмму"));
+        const Spreadsheet::Range& c = chart.categories;
+        const Spreadsheet::Range& v = chart.values;
+        // The sheet's name goes in as it is; libxlsxwriter quotes it in the formulas.
+        chart_series_set_categories(series, sheetName.constData(), row(c.firstRow), column(c.firstColumn),
+                                    row(c.lastRow), column(c.lastColumn));
+        chart_series_set_values(series, sheetName.constData(), row(v.firstRow), column(v.firstColumn),
+                                row(v.lastRow), column(v.lastColumn));
+        const QByteArray title = chart.title.toUtf8();
+        if (!title.isEmpty())
+            chart_title_set_name(made, title.constData());
+        chart_legend_set_position(made, LXW_CHART_LEGEND_NONE);
+        check(worksheet_insert_chart(m_worksheet, row(chart.row), column(chart.column), made));
+    }
+
     void writeValue(int cellRow, int cellColumn, const QVariant& value)
     {
         lxw_format* cellLook = cellFormat(cellRow, cellColumn);
+        if (value.typeId() == QMetaType::Double) {
+            check(worksheet_write_number(m_worksheet, row(cellRow), column(cellColumn), value.toDouble(), cellLook));
+            return;
+        }
         if (value.typeId() != QMetaType::QString) {
             check(worksheet_write_number(m_worksheet, row(cellRow), column(cellColumn),
                                          double(value.toLongLong()), cellLook));

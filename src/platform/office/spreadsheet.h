@@ -115,18 +115,33 @@ public:
 
     void setText(int row, int column, const QString& text);
     void setNumber(int row, int column, qint64 number);
+    /// A number with a fraction; the reader's own settings show its decimal sign.
+    void setReal(int row, int column, double number);
     /// Sets the font of characters start .. start + length - 1 of the cell's text (start 1-based);
     /// a range past the end of the text is cut at its end.
     void setCharactersFont(int row, int column, int start, int length, const Font& font);
     void addComment(int row, int column, const QString& text) { m_comments.insert(key(row, column), text); }
     void merge(const Range& range) { m_merges.append(range); }
     void select(int row, int column) { m_selected = {row, column, row, column}; }
+
+    /// A column chart drawn over the sheet: one column per category, its height from the values.
+    struct ColumnChart
+    {
+        QString title;
+        Range categories; // the cells naming the columns, a single row or column
+        Range values;     // the numbers, as many as categories
+        int row = 1;      // the cell the chart's top left corner stands on
+        int column = 1;
+        bool operator==(const ColumnChart&) const = default;
+    };
+    void addColumnChart(const ColumnChart& chart) { m_charts.append(chart); }
+    QList<ColumnChart> charts() const { return m_charts; }
     /// Fits every column holding a value to the widest text in it, measured by the number of
     /// characters and the font size (an estimate: no fonts are at hand without a display). Cells of
     /// merged ranges are left out: their text spans several columns.
     void autoFitColumns();
 
-    /// A QString, a qint64, or nothing.
+    /// A QString, a qint64, a double, or nothing.
     QVariant value(int row, int column) const { return m_values.value(key(row, column)); }
     QString comment(int row, int column) const { return m_comments.value(key(row, column)); }
     QList<Range> merges() const { return m_merges; }
@@ -172,4 +187,5 @@ private:
     QMap<int, double> m_rowHeights;
     QMap<int, double> m_columnWidths;
     Range m_selected{1, 1, 1, 1};
+    QList<ColumnChart> m_charts;
 };
