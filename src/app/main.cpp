@@ -5,6 +5,7 @@
 #include "access/loginform.h"
 #include "foundation/databasecreation.h"
 #include "platform/database/database.h"
+#include "platform/office/desktopviewer.h"
 #include "platform/system/desktopservices.h"
 
 #include <QCommandLineParser>
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     app.setUpLookAndLanguage();
     app.setQuitOnLastWindowClosed(false);
     installDesktopServices();
+    installDesktopViewer();
 
     int status = 1;
     {

@@ -64,6 +64,8 @@ void TestConsoleServices::nothingWaitsForAUser()
     // Opening has no desktop to go to: the failure is said, as on a desktop without a viewer.
     QVERIFY(!Opener::open(QUrl(QStringLiteral("https://veskora.ru"))));
     QVERIFY2(QString::fromUtf8(out.data()).contains(QStringLiteral("https://veskora.ru")), out.data().constData());
+    // Nor any application for a file made to be shown: the program shows it itself, or says so.
+    QVERIFY(!Opener::hasApplicationFor(QStringLiteral("/tmp/Протокол.docx")));
 
     Opener::setService(nullptr);
     InputBox::setService(nullptr);

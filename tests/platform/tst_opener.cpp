@@ -20,6 +20,8 @@ private Q_SLOTS:
     void desktopOpener_data();
     void desktopOpener();
     void quittingLetsTheOpenerGo();
+    void applicationForAKindOfFile_data();
+    void applicationForAKindOfFile();
 
 private:
     /// An opener command that notes its argument beside itself and ends with the given status
@@ -131,6 +133,62 @@ void TestOpener::quittingLetsTheOpenerGo()
     QCOMPARE(process->state(), QProcess::NotRunning);
     QCoreApplication::processEvents();
     Opener::setService(nullptr);
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void TestOpener::applicationForAKindOfFile_data()
+{
+    QTest::addColumn<QString>("program"); // "script:" followed by the script's last line
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("asked"); // the arguments the command got
+    QTest::addColumn<bool>("known");
+    const QString word = QStringLiteral(
+        "query default application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+    QTest::addRow("document with an application")
+        << "script:echo libreoffice-writer.desktop"
+        << "/tmp/veskora-1/Протокол тестирования.docx" << word << true;
+    QTest::addRow("sheet with an application")
+        << "script:echo libreoffice-calc.desktop"
+        << "/tmp/Сводная.XLSX"
+        << "query default application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" << true;
+    QTest::addRow("no application named") << "script:exit 0"
+                                          << "/tmp/Протокол.docx" << word << false;
+    QTest::addRow("blank answer") << "script:echo '   '"
+                                  << "/tmp/Протокол.docx" << word << false;
+    QTest::addRow("the command fails") << "script:echo x.desktop; exit 4"
+                                       << "/tmp/Протокол.docx" << word << false;
+    QTest::addRow("no such command") << m_dir.filePath(QStringLiteral("missing/xdg-mime"))
+                                     << "/tmp/Протокол.docx"
+                                     << "" << false;
+}
+
+void TestOpener::applicationForAKindOfFile()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, file);
+    QFETCH(QString, asked);
+    QFETCH(bool, known);
+    const QString arguments = m_dir.filePath(QStringLiteral("mime-arguments"));
+    QFile::remove(arguments);
+    QString mimeProgram = program;
+    if (program.startsWith(u"script:")) {
+        mimeProgram = m_dir.filePath(QStringLiteral("xdg-mime"));
+        QFile f(mimeProgram);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$*\" > '%1'\n%2\n")
+                    .arg(arguments, program.mid(7))
+                    .toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    FakeMessages messages;
+    DesktopOpener opener(QStringLiteral("xdg-open"), mimeProgram);
+    Opener::setService(&opener);
+    QCOMPARE(Opener::hasApplicationFor(file), known);
+    Opener::setService(nullptr);
+    QFile f(arguments);
+    QCOMPARE(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString(), asked);
+    // The answer is all: nothing is said.
     QVERIFY(messages.shown.isEmpty());
 }
 

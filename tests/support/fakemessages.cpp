@@ -73,3 +73,9 @@ bool FakeOpener::open(const QUrl& url)
     opened << url;
     return opens;
 }
+
+bool FakeOpener::hasApplicationFor(const QString& filePath)
+{
+    askedFor << filePath;
+    return hasApplication;
+}

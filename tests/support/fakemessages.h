@@ -58,15 +58,19 @@ public:
 };
 
 /// Records the addresses the program asked the desktop to open; answers `opens` (a desktop with
-/// nothing to open them when false).
+/// nothing to open them when false) and, asked for an application of a kind of file,
+/// `hasApplication`.
 class FakeOpener : public OpenerService
 {
 public:
     FakeOpener();
     ~FakeOpener() override;
     bool open(const QUrl& url) override;
+    bool hasApplicationFor(const QString& filePath) override;
     QList<QUrl> opened;
+    QStringList askedFor; // the files an application was asked for
     bool opens = true;
+    bool hasApplication = true;
 };
 
 /// Answers input boxes from a script (a null string: cancelled) and records the questions.

@@ -1,5 +1,7 @@
 #include "platform/office/spreadsheet.h"
 
+#include "platform/office/documentviewer.h"
+#include "platform/office/shownfiles.h"
 #include "platform/office/writeerror.h"
 
 #include <QDir>
@@ -129,6 +131,26 @@ QList<Spreadsheet::Fragment> Spreadsheet::fragments(int row, int column) const
     if (result.isEmpty())
         result.append({QString(), base});
     return result;
+}
+
+int Spreadsheet::lastRow() const
+{
+    int last = 0;
+    for (const qint64 cell : m_values.keys() + m_comments.keys())
+        last = std::max(last, int(cell >> 32));
+    for (const Range& range : m_merges)
+        last = std::max(last, range.lastRow);
+    return last;
+}
+
+int Spreadsheet::lastColumn() const
+{
+    int last = 0;
+    for (const qint64 cell : m_values.keys() + m_comments.keys())
+        last = std::max(last, int(quint32(cell)));
+    for (const Range& range : m_merges)
+        last = std::max(last, range.lastColumn);
+    return last;
 }
 
 bool Spreadsheet::isMerged(int row, int column) const
@@ -378,4 +400,12 @@ void Spreadsheet::saveAs(const QString& path) const
         QFile::remove(temporary);
         throw WriteError::saving(path, QStringLiteral("ошибка записи на диск (нет места или нет доступа)"));
     }
+}
+
+void Spreadsheet::show(const QString& name) const
+{
+    ShownFiles::show(
+        name, QStringLiteral("xlsx"), QStringLiteral("Таблица"),
+        [this](const QString& path) { saveAs(path); },
+        [this, &name](DocumentViewer& viewer) { viewer.showSheet(*this, name); });
 }

@@ -156,6 +156,16 @@ public:
     /// temporary name beside the target and renamed, so a failure leaves the old file, if any,
     /// untouched; failures throw WriteError naming the file.
     void saveAs(const QString& path) const;
+    /// Shows the table in front of the user, unsaved: written to a new temporary .xlsx named after
+    /// name and opened in the desktop's application for such files, or, where none opens them,
+    /// shown by the installed DocumentViewer (see ShownFiles::show). Failures throw WriteError,
+    /// including neither an application nor a viewer to show it with.
+    void show(const QString& name) const;
+
+    /// The last row and column holding a value, a note or a part of a merged range; 0 when the
+    /// sheet has none.
+    int lastRow() const;
+    int lastColumn() const;
 
     static constexpr int kMaxColumnWidth = 255;
 

@@ -1,6 +1,8 @@
 #include "platform/office/textdocument.h"
 
+#include "platform/office/documentviewer.h"
 #include "platform/office/docxwriter.h"
+#include "platform/office/shownfiles.h"
 #include "platform/office/writeerror.h"
 
 #include <QBuffer>
@@ -193,14 +195,27 @@ void TextDocument::setRangeStart()
 
 void TextDocument::saveAs(const QString& path) const
 {
+    saveAs(m_document, path);
+}
+
+void TextDocument::show(const QString& name) const
+{
+    ShownFiles::show(
+        name, QStringLiteral("docx"), QStringLiteral("Документ"),
+        [this](const QString& path) { saveAs(path); },
+        [this, &name](DocumentViewer& viewer) { viewer.showDocument(*this, name); });
+}
+
+void TextDocument::saveAs(const QTextDocument& document, const QString& path)
+{
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != u"docx" && suffix != u"odt" && suffix != u"pdf")
         throw WriteError::saving(path,
                                  QStringLiteral("неизвестный формат документа (нужен .docx, .odt или .pdf)"));
 
-    const QByteArray bytes = suffix == u"docx"  ? DocxWriter::write(m_document, path)
-                             : suffix == u"odt" ? odtBytes(m_document, path)
-                                                : pdfBytes(m_document);
+    const QByteArray bytes = suffix == u"docx"  ? DocxWriter::write(document, path)
+                             : suffix == u"odt" ? odtBytes(document, path)
+                                                : pdfBytes(document);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw WriteError::saving(path, QStringLiteral("папка не существует или недоступна для записи"));

@@ -46,6 +46,14 @@ public:
     /// is written under a temporary name beside the target and renamed, so a failure leaves the
     /// old file, if any, untouched; failures throw WriteError naming the file.
     void saveAs(const QString& path) const;
+    /// The same for any document, such as a copy shown in a window.
+    static void saveAs(const QTextDocument& document, const QString& path);
+
+    /// Shows the document in front of the user, unsaved: written to a new temporary .docx named
+    /// after name and opened in the desktop's application for such files, or, where none opens
+    /// them, shown by the installed DocumentViewer (see ShownFiles::show). Failures throw
+    /// WriteError, including neither an application nor a viewer to show it with.
+    void show(const QString& name) const;
 
     QTextDocument* document() { return &m_document; }
     const QTextDocument* document() const { return &m_document; }

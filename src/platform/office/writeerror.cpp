@@ -17,3 +17,8 @@ WriteError WriteError::picture(const QString& path, const QString& reason)
     return WriteError(
         QStringLiteral("Не удалось вставить рисунок «%1»: %2.").arg(QFileInfo(path).fileName(), reason));
 }
+
+WriteError WriteError::showing(const QString& name, const QString& reason)
+{
+    return WriteError(QStringLiteral("Не удалось показать «%1»: %2.").arg(name, reason));
+}

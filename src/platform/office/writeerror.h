@@ -14,6 +14,8 @@ public:
     static WriteError saving(const QString& path, const QString& reason);
     /// "Не удалось вставить рисунок «<name>»: <reason>."
     static WriteError picture(const QString& path, const QString& reason);
+    /// "Не удалось показать «<name>»: <reason>."
+    static WriteError showing(const QString& name, const QString& reason);
 
     QString message() const { return m_message; }
 

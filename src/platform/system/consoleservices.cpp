@@ -60,6 +60,11 @@ bool ConsoleOpener::open(const QUrl&)
     return false;
 }
 
+bool ConsoleOpener::hasApplicationFor(const QString&)
+{
+    return false;
+}
+
 void installConsoleServices(MessageAnswer yesNoAnswer)
 {
     static ConsoleMessages messages;

@@ -45,6 +45,7 @@ class ConsoleOpener : public OpenerService
 {
 public:
     bool open(const QUrl& url) override;
+    bool hasApplicationFor(const QString& filePath) override;
 };
 
 /// Installs the four for the life of the process.

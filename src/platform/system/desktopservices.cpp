@@ -5,8 +5,14 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
+
+namespace {
+// Long enough for a slow disk, short enough that a hung command does not freeze the window.
+constexpr int kMimeQueryTimeoutMs = 5000;
+} // namespace
 
 MessageAnswer DesktopMessages::show(const QString& caption, const QString& text, MessageIcon icon,
                                     MessageButtons buttons)
@@ -64,7 +70,32 @@ QString DesktopFileDialogs::saveFileName(const QString& caption, const QString& 
     return dialog.selectedFiles().first();
 }
 
-DesktopOpener::DesktopOpener(const QString& program) : m_program(program) {}
+DesktopOpener::DesktopOpener(const QString& program, const QString& mimeProgram)
+    : m_program(program), m_mimeProgram(mimeProgram)
+{
+}
+
+bool DesktopOpener::hasApplicationFor(const QString& filePath)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(filePath, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return false;
+    // The command is a short shell script reading a few small files; the caller waits for it
+    // because its answer decides what is shown.
+    QProcess query;
+    query.setProgram(m_mimeProgram);
+    query.setArguments({QStringLiteral("query"), QStringLiteral("default"), type.name()});
+    query.setStandardInputFile(QProcess::nullDevice());
+    query.setProcessChannelMode(QProcess::SeparateChannels);
+    query.start();
+    if (!query.waitForFinished(kMimeQueryTimeoutMs)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
+}
 
 bool DesktopOpener::open(const QUrl& url)
 {

@@ -23,15 +23,19 @@ public:
 
 /// Runs the desktop's opener command without waiting for it; a command that cannot start or
 /// ends with an error is reported through Opener::reportFailure(). Whatever it still runs when the
-/// program ends is let go without a report.
+/// program ends is let go without a report. The default application of a kind of file is asked of
+/// the desktop's MIME database command; without that command no application is known.
 class DesktopOpener : public OpenerService
 {
 public:
-    explicit DesktopOpener(const QString& program = QStringLiteral("xdg-open"));
+    explicit DesktopOpener(const QString& program = QStringLiteral("xdg-open"),
+                           const QString& mimeProgram = QStringLiteral("xdg-mime"));
     bool open(const QUrl& url) override;
+    bool hasApplicationFor(const QString& filePath) override;
 
 private:
     QString m_program;
+    QString m_mimeProgram;
 };
 
 class DesktopInputBox : public InputBoxService

@@ -21,6 +21,11 @@ bool Opener::open(const QUrl& url)
     return false;
 }
 
+bool Opener::hasApplicationFor(const QString& filePath)
+{
+    return g_service && g_service->hasApplicationFor(filePath);
+}
+
 bool Opener::openBesideExecutable(const QString& relativePath)
 {
     return open(QUrl::fromLocalFile(QDir(Paths::executableFolder()).absoluteFilePath(relativePath)));
