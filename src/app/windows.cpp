@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 
 
@@ -154,13 +155,14 @@ void Windows::exportForPrinting(TestPrint::Form form)
     if (!TestPrint::allowed(type, form))
         return;
     m_admin->setQuestionLocked(true);
+    // Freed however the export ends, a database error included.
+    const auto unlock = qScopeGuard([this] { m_admin->setQuestionLocked(false); });
     const QString path = FileDialogs::saveFileName(
         QStringLiteral("Экспортировать тест"), TestPrint::proposedName(editor->title(), form),
         QStringLiteral("Документ Word (*.docx);;Документ OpenDocument (*.odt);;Документ PDF (*.pdf)"),
         QStringLiteral("docx"));
     if (!path.isEmpty())
         TestPrint::exportTest(editor->testId(), type, form, path);
-    m_admin->setQuestionLocked(false);
 }
 
 void Windows::importTest(int kind)

@@ -471,6 +471,13 @@ void TestWindows::printableExportLocksTheQuestionWhileWriting()
     // The edited question was stored before the document was written.
     QVERIFY(FileReader::lines(path).contains(QStringLiteral("01. Правка")));
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Экспорт теста Физика%'")), 1);
+
+    // A database failure while writing reaches the general error display; the question is free again.
+    dialogs.whileOpen = [] { Database::instance().execute(QStringLiteral("DROP TABLE Answers")); };
+    dialogs.paths << db.folder() + QStringLiteral("/broken.docx");
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, admin->action(QStringLiteral("ExportWithoutAnswersAction"))->trigger());
+    QVERIFY(question->isEnabled());
+    QVERIFY(grid->isEnabled());
 }
 
 void TestWindows::editorKeyboardFocus_data()
