@@ -1,15 +1,26 @@
 // The summary table: each user's latest result on each test with its note, the column averages
-// and their chart, and the choices it is built from.
+// and their chart, the choices it is built from, and its window.
 #include "foundation/eventlog.h"
 #include "platform/database/database.h"
 #include "platform/office/documentviewer.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/office/ziparchive.h"
+#include "reports/resulttableform.h"
+#include "reports/russiancalendar.h"
 #include "reports/summarytable.h"
+#include "support/child.h"
+#include "support/fakeclock.h"
 #include "support/fakemessages.h"
 #include "support/officesuite.h"
 #include "support/testdatabase.h"
 
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +86,14 @@ int loggedTables()
         QStringLiteral("SELECT * FROM Log WHERE Event='Получение сводной таблицы результатов'"));
 }
 
+QStringList itemTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Session>)
@@ -102,6 +121,7 @@ private Q_SLOTS:
     void shownTableIsAWorkbook();
     void failureIsReportedNotLogged();
     void officeSuitePrintsTheTable();
+    void window();
 
 private:
     // Three users and three attestation tests; results in percent:
@@ -560,6 +580,123 @@ void TestSummaryTable::officeSuitePrintsTheTable()
          // The chart of the averages, its columns named after the tests.
          "Средний %", "Охрана труда", "Пожарная безопас"});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void TestSummaryTable::window()
+{
+    addThreeByThree();
+    const int admin =
+        m_db->addUser(QStringLiteral("Администратор"), QStringLiteral("adm"), QString(), QStringLiteral("A"));
+    const int leadership = m_db->addTest(QStringLiteral("Лидерство"), 2);
+    addSession(admin, leadership, points(QDate(2026, 4, 20), 4, 4));
+    FakeClock clock;
+    FakeMessages messages;
+    FakeOpener opener;
+    ResultTableForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QCOMPARE(form.windowTitle(), QStringLiteral("Формирование сводной таблицы результатов"));
+    QCOMPARE(form.minimumSize(), QSize(603, 398));
+    auto* pages = child<QTabWidget>(form, "PageControl");
+    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->tabText(0), QStringLiteral("Тесты "));
+    QCOMPARE(pages->tabText(1), QStringLiteral("Пользователи "));
+    QCOMPARE(pages->tabText(2), QStringLiteral("Прочее "));
+    auto* getTable = child<QPushButton>(form, "GetTableBtn");
+    QVERIFY(getTable->isDefault());
+    QCOMPARE(form.focusWidget(), getTable);
+
+    // Everything with sessions is listed and ticked; the calendars span every session.
+    auto* tests = child<QListWidget>(form, "TestCheckList");
+    auto* users = child<QListWidget>(form, "UserCheckList");
+    QCOMPARE(itemTexts(tests), (QStringList{"Охрана труда", "Пожарная безопасность", "Электробезопасность"}));
+    QCOMPARE(ResultTableForm::checkedItems(tests), itemTexts(tests));
+    QCOMPARE(itemTexts(users), (QStringList{"Иванов И. И.", "Петров П. П."}));
+    QCOMPARE(ResultTableForm::checkedItems(users), itemTexts(users));
+    auto* begin = child<RussianCalendar>(form, "BeginDate");
+    auto* end = child<RussianCalendar>(form, "EndDate");
+    QCOMPARE(begin->selectedDate(), QDate(2026, 4, 20));
+    QCOMPARE(end->selectedDate(), may(5));
+
+    // The type lists its own tests; going back ticks every test again.
+    tests->item(1)->setCheckState(Qt::Unchecked);
+    QTest::mouseClick(child<QRadioButton>(form, "TestType2"), Qt::LeftButton);
+    QCOMPARE(itemTexts(tests), QStringList{"Лидерство"});
+    QTest::mouseClick(child<QRadioButton>(form, "TestType1"), Qt::LeftButton);
+    QCOMPARE(ResultTableForm::checkedItems(tests).size(), 3);
+
+    // The context menu acts on the list it was opened on.
+    auto* menu = child<QMenu>(form, "CheckListMenu");
+    auto useMenu = [&](QListWidget* list, const QString& command) {
+        pages->setCurrentWidget(list->parentWidget());
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        QTRY_VERIFY(menu->isVisible());
+        QStringList commands;
+        for (QAction* action : menu->actions())
+            commands << action->text();
+        QCOMPARE(commands, (QStringList{"Отметить все", "Снять отметки"}));
+        menu->actions().at(commands.indexOf(command))->trigger();
+        menu->hide();
+    };
+    useMenu(users, QStringLiteral("Снять отметки"));
+    QCOMPARE(ResultTableForm::checkedItems(users), QStringList());
+    QCOMPARE(ResultTableForm::checkedItems(tests).size(), 3);
+
+    // No user: Enter asks for one and nothing is shown.
+    QTest::keyClick(&form, Qt::Key_Return);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
+    QCOMPARE(messages.last().icon, MessageIcon::Warning);
+    QVERIFY(messages.last().text.startsWith(
+        QStringLiteral("Для получения сводной таблицы результатов необходимо\n")));
+    QVERIFY(opener.opened.isEmpty());
+    QVERIFY(form.isVisible());
+
+    useMenu(users, QStringLiteral("Отметить все"));
+    QCOMPARE(ResultTableForm::checkedItems(users).size(), 2);
+    useMenu(tests, QStringLiteral("Снять отметки"));
+    QCOMPARE(ResultTableForm::checkedItems(tests), QStringList());
+    QCOMPARE(ResultTableForm::checkedItems(users).size(), 2);
+    useMenu(tests, QStringLiteral("Отметить все"));
+    tests->item(0)->setCheckState(Qt::Unchecked);
+    tests->item(1)->setCheckState(Qt::Unchecked);
+
+    // The calendars show while the period is to be used; an end before the beginning is refused.
+    pages->setCurrentIndex(2);
+    auto* periodUse = child<QCheckBox>(form, "PeriodUse");
+    QVERIFY(!child<QWidget>(form, "PeriodPanel")->isVisible());
+    QTest::mouseClick(periodUse, Qt::LeftButton);
+    QVERIFY(periodUse->isChecked());
+    QVERIFY(child<QWidget>(form, "PeriodPanel")->isVisible());
+    QVERIFY(begin->isVisible() && end->isVisible());
+    begin->setSelectedDate(may(5));
+    end->setSelectedDate(may(4));
+    QTest::mouseClick(getTable, Qt::LeftButton);
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(messages.last().text, QStringLiteral("Временной период тестирования задан неверно."));
+    QVERIFY(opener.opened.isEmpty());
+
+    // A one-day period: the ticked test and users, with the period in the notes.
+    end->setSelectedDate(may(5));
+    QTest::mouseClick(getTable, Qt::LeftButton);
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(opener.opened.size(), 1);
+    QCOMPARE(loggedTables(), 1);
+    const ZipArchive archive(opener.opened[0].toLocalFile());
+    const QString strings = QString::fromUtf8(archive.read("xl/sharedStrings.xml"));
+    QVERIFY(strings.contains(QStringLiteral("Электробезопасность")));
+    QVERIFY(!strings.contains(QStringLiteral("Охрана труда")));
+    QVERIFY(strings.contains(QStringLiteral("50%"))); // Иванов's of the 5th
+    QVERIFY(QString::fromUtf8(archive.read("xl/comments1.xml"))
+                .contains(QStringLiteral("Нет результата в период с 05.05.2026 по 05.05.2026")));
+
+    QTest::mouseClick(periodUse, Qt::LeftButton);
+    QVERIFY(!child<QWidget>(form, "PeriodPanel")->isVisible());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
 }
 
 QTEST_MAIN(TestSummaryTable)
