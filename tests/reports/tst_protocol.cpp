@@ -395,6 +395,12 @@ void TestProtocol::headerFacts_data()
                             << QStringList{"*Всего вопросов: *4", "*Ограничение по времени: *20 мин.",
                                            "*Всего ответов: *4 (из них правильных: 3)",
                                            "*Процент правильных ответов: *75%", ""};
+    // The share is of the questions to be asked, also when time ran out before the last one.
+    row.questionsCount = 5;
+    QTest::addRow("3 of 5, one left unanswered")
+        << 1 << row
+        << QStringList{"*Всего вопросов: *5", "*Ограничение по времени: *20 мин.",
+                       "*Всего ответов: *4 (из них правильных: 3)", "*Процент правильных ответов: *60%", ""};
     row.questionsCount = 3;
     row.answered = 3;
     row.right = 2;

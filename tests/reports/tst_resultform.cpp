@@ -197,14 +197,16 @@ void TestResultForm::browser()
     QCOMPARE(form.selectedSession(), newest);
     QString shown;
     QString caption;
+    QStringList eventsWhileShown;
     whenModal(this, QStringLiteral("ResultInfoForm"), [&](QDialog* dialog) {
         shown = child<QLabel>(dialog, "Info")->text();
         caption = dialog->windowTitle();
-        QCOMPARE(events().size(), 1); // written before the window shows
+        eventsWhileShown = events();
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     QTest::mouseClick(information, Qt::LeftButton);
     QCOMPARE(caption, QStringLiteral("Информация о тестировании"));
+    QCOMPARE(eventsWhileShown.size(), 1); // written before the window shows
     QVERIFY2(
         shown.startsWith(QStringLiteral("<FONT color=\"#0000FF\">Иванов Иван</FONT><br><b>Тест:</b> Ёмкость "
                                         "рынка<br><b>Вид:</b> Начисление баллов<br>")),
