@@ -16,6 +16,7 @@
 #include "platform/system/messages.h"
 #include "reports/actionskeeperform.h"
 #include "reports/resulttableform.h"
+#include "reports/resultform.h"
 #include "scales/scalemanagerform.h"
 #include "testtaking/selecttaskform.h"
 #include "testtaking/testform.h"
@@ -33,6 +34,7 @@ Windows::~Windows()
     Database::instance().setBusyObserver(nullptr);
     Database::instance().setConnectionLostHandler({});
     delete m_resultTable;
+    delete m_results;
     delete m_actionsKeeper;
     delete m_scaleManager;
     delete m_tasksManager;
@@ -54,6 +56,7 @@ bool Windows::create()
     m_scaleManager = new ScaleManagerForm(m_admin);
     m_actionsKeeper = new ActionsKeeperForm(m_admin);
     m_resultTable = new ResultTableForm(m_admin);
+    m_results = new ResultForm(m_admin);
     m_about = new AboutForm;
     m_busy = std::make_unique<BusyIndicator>();
     Database::instance().setBusyObserver(m_busy.get());
@@ -214,6 +217,7 @@ void Windows::connectWindows()
     connect(m_admin, &AdminForm::tasksManagerRequested, this, [this] { m_tasksManager->exec(); });
     connect(m_admin, &AdminForm::monitoringRequested, this, [this] { m_actionsKeeper->exec(); });
     connect(m_admin, &AdminForm::summaryTableRequested, this, [this] { m_resultTable->exec(); });
+    connect(m_admin, &AdminForm::resultsRequested, this, [this] { m_results->exec(); });
     connect(m_admin, &AdminForm::scalesRequested, this, [this] {
         m_scaleManager->setTestId(m_admin->editor()->testId());
         m_scaleManager->exec();

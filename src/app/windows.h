@@ -11,6 +11,7 @@ class AboutForm;
 class ScaleManagerForm;
 class ActionsKeeperForm;
 class ResultTableForm;
+class ResultForm;
 class TasksManagerForm;
 class UserManagerForm;
 class AdminForm;
@@ -71,5 +72,6 @@ private:
     TasksManagerForm* m_tasksManager = nullptr;
     ActionsKeeperForm* m_actionsKeeper = nullptr;
     ResultTableForm* m_resultTable = nullptr;
+    ResultForm* m_results = nullptr;
     std::unique_ptr<BusyIndicator> m_busy;
 };

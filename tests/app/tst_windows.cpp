@@ -373,6 +373,7 @@ void TestWindows::editorMenusOpenTheirWindows_data()
     QTest::addRow("tasks") << "TasksManagerAction" << "TasksManagerForm";
     QTest::addRow("monitoring") << "MonitoringAction" << "ActionsKeeperForm";
     QTest::addRow("summary table") << "SummaryTableAction" << "ResultTableForm";
+    QTest::addRow("results") << "ResultsAction" << "ResultForm";
     QTest::addRow("database location") << "DatabaseLocationAction" << "DataBasePathForm";
     QTest::addRow("about") << "AboutAction" << "AboutForm";
     QTest::addRow("scales of the open scored test") << "ScalesAction" << "ScaleManagerForm";
