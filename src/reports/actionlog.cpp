@@ -1,6 +1,7 @@
 #include "reports/actionlog.h"
 
 #include "foundation/textorder.h"
+#include "reports/displayformats.h"
 #include "platform/database/database.h"
 
 #include <QDateTime>
@@ -12,22 +13,6 @@ namespace {
 QString wholeLog()
 {
     return QStringLiteral("SELECT * FROM Log");
-}
-
-// The workstation's long time format without a time zone: the log keeps local times only.
-QString longTimeFormat()
-{
-    const QString format = QLocale().timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        out += c;
-    }
-    return out.simplified();
 }
 
 // The log keeps wall-clock times without a zone; UTC here only keeps a day's start from being moved
@@ -141,8 +126,7 @@ QString ActionLog::timeText(const QString& storedTime)
     const QDate date = QDate::fromString(storedTime.left(10), Qt::ISODate);
     if (!date.isValid())
         return storedTime;
-    const QLocale locale;
-    const QString day = locale.toString(date, QLocale::ShortFormat);
+    const QString day = DisplayFormats::shortDate(date);
     const QTime time = QTime::fromString(storedTime.mid(11, 8), QStringLiteral("HH:mm:ss"));
-    return time.isValid() ? day + QLatin1Char(' ') + locale.toString(time, longTimeFormat()) : day;
+    return time.isValid() ? day + QLatin1Char(' ') + DisplayFormats::longTime(time) : day;
 }
