@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr int generatorVersion = 1;
+constexpr int generatorVersion = 2;
 
 int testType(int test)
 {
-    return test <= 20 ? 1 : test <= 40 ? 2 : 3;
+    return test <= 50 ? 1 : test <= 52 ? 2 : 3;
 }
 
 QByteArray utf8(const QString& text)
@@ -206,8 +206,8 @@ ReportData openReportDatabase(const QString& folder)
             .integer(QStringLiteral("ID"));
     };
     data.attestationTestId = testId(1);
-    data.scoredTestId = testId(21);
-    data.surveyTestId = testId(41);
+    data.scoredTestId = testId(51);
+    data.surveyTestId = testId(53);
     data.scoredSessionId = db.open(QStringLiteral("SELECT Max(ID) AS ID FROM Attestation WHERE Test_ID=:T"),
                                    {{QStringLiteral("T"), data.scoredTestId}})
                                .integer(QStringLiteral("ID"));

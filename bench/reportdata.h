@@ -2,8 +2,8 @@
 
 #include <QString>
 
-/// The database the report benchmarks run on: 2,000 ordinary users, 50 tests of 30 questions
-/// (20 attestation, 20 scored with two scales each, 10 surveys) that ask 10 random questions a
+/// The database the report benchmarks run on: 2,000 ordinary users, 53 tests of 30 questions
+/// (50 attestation, 2 scored with two scales each, 1 survey) that ask 10 random questions a
 /// session, and 200,000 finished sessions from 2021 to 2025 — 2,000,000 Statistic rows and as many
 /// Protocol rows.
 struct ReportData
@@ -16,7 +16,7 @@ struct ReportData
 };
 
 inline constexpr int reportUsers = 2000;
-inline constexpr int reportTests = 50;
+inline constexpr int reportTests = 53;
 inline constexpr int reportQuestions = 30;
 inline constexpr int reportAsked = 10;
 inline constexpr int reportSessions = 200'000;

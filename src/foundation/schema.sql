@@ -85,8 +85,11 @@ CREATE TABLE Attestation (
 -- a user's sessions ORDER BY AttestationDate DESC (results browser), max(ID) after a new
 -- session, and a user's sessions within a period (summary table)
 CREATE INDEX AttestationUserDate ON Attestation (User_ID, AttestationDate);
--- a test's sessions (summary table, deleting a test)
+-- a test's sessions (deleting a test)
 CREATE INDEX AttestationTest ON Attestation (Test_ID);
+-- the newest session of every user and test, within a period or not (summary table): the grouping
+-- is read from this index alone
+CREATE INDEX AttestationUserTest ON Attestation (User_ID, Test_ID, AttestationDate, QuestionsCount);
 
 CREATE TABLE Protocol (
     Attestation_ID INTEGER,

@@ -100,23 +100,21 @@ QList<int> idsOf(const QStringList& names, const QHash<QString, int>& ids)
 QHash<qint64, Result> latestResults(const SummaryTable::Request& request, const QList<int>& userIds,
                                     const QList<int>& testIds)
 {
-    QString newest = QStringLiteral("SELECT max(ID) FROM Attestation WHERE QuestionsCount<>0 "
-                                    "AND Test_ID IN (SELECT ID FROM Tests WHERE TestType=:TestType)");
+    // The grouping reads the index on the user, the test, the day and the question count alone;
+    // only the newest rows are then fetched, and the type is checked on those.
+    QString newest = QStringLiteral("SELECT max(ID) FROM Attestation WHERE QuestionsCount<>0");
     Params params{{QStringLiteral("TestType"), toStored(request.type)}};
     if (request.period) {
-        // Each user's days of the period, found in the index on the user and the day; without a
-        // period the index on the test serves better. A range on the stored day, up to the start
-        // of the day after the last one.
-        newest += QStringLiteral(" AND User_ID IN (SELECT ID FROM Users WHERE Status='U')"
-                                 " AND AttestationDate>=:BeginDate AND AttestationDate<:AfterEndDate");
+        // A range on the stored day, up to the start of the day after the last one.
+        newest += QStringLiteral(" AND AttestationDate>=:BeginDate AND AttestationDate<:AfterEndDate");
         params.append({QStringLiteral("BeginDate"), request.period->first});
         params.append({QStringLiteral("AfterEndDate"), request.period->last.addDays(1)});
     }
     newest += QStringLiteral(" GROUP BY User_ID, Test_ID");
-    const QString sql =
-        QStringLiteral("SELECT User_ID, Test_ID, AttestationDate, QuestionsCount, RightAnswers, "
-                       "Score FROM Attestation WHERE ID IN (") +
-        newest + QLatin1Char(')');
+    const QString sql = QStringLiteral("SELECT User_ID, Test_ID, AttestationDate, QuestionsCount, RightAnswers, "
+                                       "Score FROM Attestation WHERE ID IN (") +
+                        newest +
+                        QStringLiteral(") AND Test_ID IN (SELECT ID FROM Tests WHERE TestType=:TestType)");
 
     const QSet<int> users(userIds.cbegin(), userIds.cend());
     const QSet<int> tests(testIds.cbegin(), testIds.cend());
