@@ -15,6 +15,7 @@
 #include "foundation/startup.h"
 #include "platform/system/messages.h"
 #include "reports/actionskeeperform.h"
+#include "reports/statisticform.h"
 #include "scales/scalemanagerform.h"
 #include "testtaking/selecttaskform.h"
 #include "testtaking/testform.h"
@@ -30,6 +31,7 @@ Windows::~Windows()
 {
     Database::instance().setBusyObserver(nullptr);
     Database::instance().setConnectionLostHandler({});
+    delete m_statistic;
     delete m_actionsKeeper;
     delete m_scaleManager;
     delete m_tasksManager;
@@ -50,6 +52,7 @@ bool Windows::create()
     m_admin = new AdminForm;
     m_scaleManager = new ScaleManagerForm(m_admin);
     m_actionsKeeper = new ActionsKeeperForm(m_admin);
+    m_statistic = new StatisticForm(m_admin);
     m_about = new AboutForm;
     m_busy = std::make_unique<BusyIndicator>();
     Database::instance().setBusyObserver(m_busy.get());
@@ -208,6 +211,7 @@ void Windows::connectWindows()
     connect(m_admin, &AdminForm::userManagerRequested, this, [this] { m_userManager->exec(); });
     connect(m_admin, &AdminForm::tasksManagerRequested, this, [this] { m_tasksManager->exec(); });
     connect(m_admin, &AdminForm::monitoringRequested, this, [this] { m_actionsKeeper->exec(); });
+    connect(m_admin, &AdminForm::answerStatisticsRequested, this, [this] { m_statistic->exec(); });
     connect(m_admin, &AdminForm::scalesRequested, this, [this] {
         m_scaleManager->setTestId(m_admin->editor()->testId());
         m_scaleManager->exec();

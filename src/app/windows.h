@@ -10,6 +10,7 @@ class BusyIndicator;
 class AboutForm;
 class ScaleManagerForm;
 class ActionsKeeperForm;
+class StatisticForm;
 class TasksManagerForm;
 class UserManagerForm;
 class AdminForm;
@@ -69,5 +70,6 @@ private:
     UserManagerForm* m_userManager = nullptr;
     TasksManagerForm* m_tasksManager = nullptr;
     ActionsKeeperForm* m_actionsKeeper = nullptr;
+    StatisticForm* m_statistic = nullptr;
     std::unique_ptr<BusyIndicator> m_busy;
 };

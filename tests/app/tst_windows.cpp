@@ -372,6 +372,7 @@ void TestWindows::editorMenusOpenTheirWindows_data()
     QTest::addRow("users") << "UserManagerAction" << "UserManagerForm";
     QTest::addRow("tasks") << "TasksManagerAction" << "TasksManagerForm";
     QTest::addRow("monitoring") << "MonitoringAction" << "ActionsKeeperForm";
+    QTest::addRow("answer statistics") << "AnswerStatisticsAction" << "StatisticForm";
     QTest::addRow("database location") << "DatabaseLocationAction" << "DataBasePathForm";
     QTest::addRow("about") << "AboutAction" << "AboutForm";
     QTest::addRow("scales of the open scored test") << "ScalesAction" << "ScaleManagerForm";
