@@ -15,6 +15,7 @@
 #include "foundation/startup.h"
 #include "platform/system/messages.h"
 #include "reports/actionskeeperform.h"
+#include "reports/analyseform.h"
 #include "reports/statisticform.h"
 #include "scales/scalemanagerform.h"
 #include "testtaking/selecttaskform.h"
@@ -31,6 +32,7 @@ Windows::~Windows()
 {
     Database::instance().setBusyObserver(nullptr);
     Database::instance().setConnectionLostHandler({});
+    delete m_analyse;
     delete m_statistic;
     delete m_actionsKeeper;
     delete m_scaleManager;
@@ -53,6 +55,7 @@ bool Windows::create()
     m_scaleManager = new ScaleManagerForm(m_admin);
     m_actionsKeeper = new ActionsKeeperForm(m_admin);
     m_statistic = new StatisticForm(m_admin);
+    m_analyse = new AnalyseForm(m_admin);
     m_about = new AboutForm;
     m_busy = std::make_unique<BusyIndicator>();
     Database::instance().setBusyObserver(m_busy.get());
@@ -212,6 +215,7 @@ void Windows::connectWindows()
     connect(m_admin, &AdminForm::tasksManagerRequested, this, [this] { m_tasksManager->exec(); });
     connect(m_admin, &AdminForm::monitoringRequested, this, [this] { m_actionsKeeper->exec(); });
     connect(m_admin, &AdminForm::answerStatisticsRequested, this, [this] { m_statistic->exec(); });
+    connect(m_admin, &AdminForm::analysisRequested, this, [this] { m_analyse->exec(); });
     connect(m_admin, &AdminForm::scalesRequested, this, [this] {
         m_scaleManager->setTestId(m_admin->editor()->testId());
         m_scaleManager->exec();

@@ -10,6 +10,7 @@ class BusyIndicator;
 class AboutForm;
 class ScaleManagerForm;
 class ActionsKeeperForm;
+class AnalyseForm;
 class StatisticForm;
 class TasksManagerForm;
 class UserManagerForm;
@@ -71,5 +72,6 @@ private:
     TasksManagerForm* m_tasksManager = nullptr;
     ActionsKeeperForm* m_actionsKeeper = nullptr;
     StatisticForm* m_statistic = nullptr;
+    AnalyseForm* m_analyse = nullptr;
     std::unique_ptr<BusyIndicator> m_busy;
 };

@@ -373,6 +373,7 @@ void TestWindows::editorMenusOpenTheirWindows_data()
     QTest::addRow("tasks") << "TasksManagerAction" << "TasksManagerForm";
     QTest::addRow("monitoring") << "MonitoringAction" << "ActionsKeeperForm";
     QTest::addRow("answer statistics") << "AnswerStatisticsAction" << "StatisticForm";
+    QTest::addRow("analysis") << "AnalysisAction" << "AnalyseForm";
     QTest::addRow("database location") << "DatabaseLocationAction" << "DataBasePathForm";
     QTest::addRow("about") << "AboutAction" << "AboutForm";
     QTest::addRow("scales of the open scored test") << "ScalesAction" << "ScaleManagerForm";
