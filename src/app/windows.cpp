@@ -17,6 +17,8 @@
 #include "reports/actionskeeperform.h"
 #include "reports/resulttableform.h"
 #include "reports/resultform.h"
+#include "reports/analyseform.h"
+#include "reports/statisticform.h"
 #include "scales/scalemanagerform.h"
 #include "testtaking/selecttaskform.h"
 #include "testtaking/testform.h"
@@ -35,6 +37,8 @@ Windows::~Windows()
     Database::instance().setConnectionLostHandler({});
     delete m_resultTable;
     delete m_results;
+    delete m_analyse;
+    delete m_statistic;
     delete m_actionsKeeper;
     delete m_scaleManager;
     delete m_tasksManager;
@@ -57,6 +61,8 @@ bool Windows::create()
     m_actionsKeeper = new ActionsKeeperForm(m_admin);
     m_resultTable = new ResultTableForm(m_admin);
     m_results = new ResultForm(m_admin);
+    m_statistic = new StatisticForm(m_admin);
+    m_analyse = new AnalyseForm(m_admin);
     m_about = new AboutForm;
     m_busy = std::make_unique<BusyIndicator>();
     Database::instance().setBusyObserver(m_busy.get());
@@ -218,6 +224,8 @@ void Windows::connectWindows()
     connect(m_admin, &AdminForm::monitoringRequested, this, [this] { m_actionsKeeper->exec(); });
     connect(m_admin, &AdminForm::summaryTableRequested, this, [this] { m_resultTable->exec(); });
     connect(m_admin, &AdminForm::resultsRequested, this, [this] { m_results->exec(); });
+    connect(m_admin, &AdminForm::answerStatisticsRequested, this, [this] { m_statistic->exec(); });
+    connect(m_admin, &AdminForm::analysisRequested, this, [this] { m_analyse->exec(); });
     connect(m_admin, &AdminForm::scalesRequested, this, [this] {
         m_scaleManager->setTestId(m_admin->editor()->testId());
         m_scaleManager->exec();

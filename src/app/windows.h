@@ -12,6 +12,8 @@ class ScaleManagerForm;
 class ActionsKeeperForm;
 class ResultTableForm;
 class ResultForm;
+class AnalyseForm;
+class StatisticForm;
 class TasksManagerForm;
 class UserManagerForm;
 class AdminForm;
@@ -73,5 +75,7 @@ private:
     ActionsKeeperForm* m_actionsKeeper = nullptr;
     ResultTableForm* m_resultTable = nullptr;
     ResultForm* m_results = nullptr;
+    StatisticForm* m_statistic = nullptr;
+    AnalyseForm* m_analyse = nullptr;
     std::unique_ptr<BusyIndicator> m_busy;
 };

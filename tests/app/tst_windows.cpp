@@ -374,6 +374,8 @@ void TestWindows::editorMenusOpenTheirWindows_data()
     QTest::addRow("monitoring") << "MonitoringAction" << "ActionsKeeperForm";
     QTest::addRow("summary table") << "SummaryTableAction" << "ResultTableForm";
     QTest::addRow("results") << "ResultsAction" << "ResultForm";
+    QTest::addRow("answer statistics") << "AnswerStatisticsAction" << "StatisticForm";
+    QTest::addRow("analysis") << "AnalysisAction" << "AnalyseForm";
     QTest::addRow("database location") << "DatabaseLocationAction" << "DataBasePathForm";
     QTest::addRow("about") << "AboutAction" << "AboutForm";
     QTest::addRow("scales of the open scored test") << "ScalesAction" << "ScaleManagerForm";

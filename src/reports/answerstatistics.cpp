@@ -1,0 +1,205 @@
+#include "reports/answerstatistics.h"
+
+#include "foundation/codes.h"
+#include "foundation/eventlog.h"
+#include "foundation/textorder.h"
+#include "platform/database/database.h"
+#include "platform/office/writeerror.h"
+#include "platform/system/messages.h"
+#include "platform/system/progress.h"
+#include "reports/answertallies.h"
+
+#include <QHash>
+
+#include <map>
+
+namespace {
+
+using Font = Spreadsheet::Font;
+
+constexpr int kTitleColumns = 17; // A to Q
+constexpr int kChartRow = 2;
+constexpr int kChartColumn = 5; // one empty column between the table and the chart
+
+// Exact integer share, truncated; a question nobody answered has none of anything.
+qint64 percent(qint64 part, qint64 whole)
+{
+    return whole > 0 ? part * 100 / whole : 0;
+}
+
+struct QuestionText
+{
+    int id = 0;
+    QString text;
+};
+
+// The test's questions by number, for the notes; the first of two with one number, as a lookup
+// by number would find.
+std::map<int, QuestionText> readQuestions(int testId)
+{
+    std::map<int, QuestionText> questions;
+    Database::instance().forEach(
+        QStringLiteral("SELECT ID, Question, Num FROM Questions WHERE Test_ID=:Test_ID ORDER BY Num"),
+        {{QStringLiteral("Test_ID"), testId}}, [&](const Query& row) {
+            questions.try_emplace(
+                row.integer(QStringLiteral("Num")),
+                QuestionText{row.integer(QStringLiteral("ID")), row.text(QStringLiteral("Question"))});
+        });
+    return questions;
+}
+
+// The texts of the wanted options (question ID → option number), read in one statement.
+QHash<int, QString> readOptionTexts(int testId, const QHash<int, int>& wanted)
+{
+    QHash<int, QString> texts;
+    if (wanted.isEmpty())
+        return texts;
+    Database::instance().forEach(
+        QStringLiteral(
+            "SELECT Answers.Question_ID, Answers.Num, Answers.Answer FROM Answers INNER JOIN Questions "
+            "ON Answers.Question_ID=Questions.ID WHERE Questions.Test_ID=:Test_ID"),
+        {{QStringLiteral("Test_ID"), testId}}, [&](const Query& row) {
+            const int questionId = row.integer(QStringLiteral("Question_ID"));
+            const auto option = wanted.constFind(questionId);
+            if (option != wanted.cend() && *option == row.integer(QStringLiteral("Num")) &&
+                !texts.contains(questionId))
+                texts.insert(questionId, row.text(QStringLiteral("Answer")));
+        });
+    return texts;
+}
+
+} // namespace
+
+QStringList AnswerStatistics::testTitles()
+{
+    QStringList titles;
+    for (Query query = Database::instance().open(
+             QStringLiteral("SELECT Title FROM Tests WHERE ID IN (SELECT Test_ID FROM Attestation)"));
+         !query.eof(); query.next())
+        titles.append(query.text(QStringLiteral("Title")));
+    TextOrder::sort(titles);
+    return titles;
+}
+
+Spreadsheet AnswerStatistics::sheet(int testId, bool comments)
+{
+    const Query test = Database::instance().open(
+        QStringLiteral("SELECT Title, TestType FROM Tests WHERE ID=:ID"), {{QStringLiteral("ID"), testId}});
+    const QString title = test.text(QStringLiteral("Title"));
+    const std::optional<TestType> type = testTypeFromStored(test.integer(QStringLiteral("TestType")));
+    const bool attestation = type == TestType::Attestation;
+
+    const AnswerTallies tallies = AnswerTallies::read(testId);
+    const int highest = tallies.highestQuestion();
+    Progress progress(highest);
+
+    Spreadsheet sheet;
+    if (type)
+        sheet.setName(testTypeName(type));
+    sheet.setFont(Spreadsheet::cells(), Font().withName(QStringLiteral("Arial")).withSize(10));
+    sheet.setFont(Spreadsheet::rows(1),
+                  Font().withBold(true).withSize(16).withName(QStringLiteral("Arial")).withColor(255));
+    const QString heading = QStringLiteral("Статистика ответов");
+    const QString titleText = heading + QStringLiteral("\nТест \"") + title + u'"';
+    sheet.setText(1, 1, titleText);
+    // The whole second line, from the line feed on, in small black type.
+    sheet.setCharactersFont(1, 1, int(heading.size()) + 1, int(titleText.size() - heading.size()),
+                            Font().withColor(0).withBold(false).withSize(10));
+    sheet.setRowHeight(1, 36);
+    sheet.setVerticalAlignment(Spreadsheet::rows(1), Spreadsheet::Top);
+    sheet.merge({1, 1, 1, kTitleColumns});
+
+    const QString shareHeader =
+        attestation ? QStringLiteral("Процент правильных ответов") : QStringLiteral("% популярности");
+    sheet.setText(2, 1, QStringLiteral("№ вопроса"));
+    sheet.setText(2, 2,
+                  attestation ? QStringLiteral("Количество правильных ответов")
+                              : QStringLiteral("№ популярного ответа"));
+    sheet.setText(2, 3, shareHeader);
+
+    std::map<int, QuestionText> questions;
+    if (comments)
+        questions = readQuestions(testId);
+    QHash<int, int> popularOfQuestion; // question ID → its popular option, for the option notes
+
+    for (int q = 1; q <= highest; ++q) {
+        const int row = q + 2;
+        const AnswerTallies::Question& tally = tallies.question(q);
+        sheet.setNumber(row, 1, q);
+        qint64 share = 0;
+        if (attestation) {
+            share = percent(tally.right, tally.answers);
+            sheet.setNumber(row, 2, tally.right);
+        } else {
+            const AnswerTallies::Question::Popular popular = tally.popular();
+            share = percent(popular.count, tally.answers);
+            sheet.setNumber(row, 2, popular.option);
+            if (comments) {
+                const auto question = questions.find(q);
+                if (question != questions.end())
+                    popularOfQuestion.insert(question->second.id, popular.option);
+            }
+        }
+        sheet.setText(row, 3, QString::number(share) + u'%');
+        sheet.setNumber(row, AnswerStatistics::kChartValuesColumn, share);
+        if (comments) {
+            const auto question = questions.find(q);
+            sheet.addComment(row, 1, question == questions.end() ? QString() : question->second.text);
+        }
+        progress.setValue(q);
+    }
+    if (comments && !attestation) {
+        const QHash<int, QString> optionTexts = readOptionTexts(testId, popularOfQuestion);
+        for (int q = 1; q <= highest; ++q) {
+            const auto question = questions.find(q);
+            sheet.addComment(
+                q + 2, 2, question == questions.end() ? QString() : optionTexts.value(question->second.id));
+        }
+    }
+
+    sheet.setFont(Spreadsheet::rows(2), Font().withBold(true));
+    sheet.setRowHeight(2, 20);
+    sheet.setVerticalAlignment(Spreadsheet::rows(2), Spreadsheet::VCentre);
+    for (const int column : {2, 3})
+        sheet.setFont(Spreadsheet::columns(column), Font().withColor(8388608).withBold(true));
+    sheet.setFont(Spreadsheet::rows(2), Font().withColor(0));
+    for (const int column : {2, 3})
+        sheet.setHorizontalAlignment(Spreadsheet::columns(column), Spreadsheet::HCentre);
+
+    const int runsRow = highest + 4;
+    sheet.setText(runsRow, 1, QStringLiteral("Количество тестирований: ") + QString::number(tallies.runs()));
+    sheet.merge({runsRow, 1, runsRow, kTitleColumns});
+    sheet.setFont(Spreadsheet::rows(runsRow), Font().withColor(0).withBold(false));
+
+    if (highest > 0) {
+        sheet.setText(2, AnswerStatistics::kChartValuesColumn, QStringLiteral("Значения диаграммы, %"));
+        sheet.addColumnChart(
+            {shareHeader,
+             {3, 1, highest + 2, 1},
+             {3, AnswerStatistics::kChartValuesColumn, highest + 2, AnswerStatistics::kChartValuesColumn},
+             kChartRow,
+             kChartColumn});
+    }
+
+    sheet.autoFitColumns();
+    sheet.select(runsRow, 1);
+    return sheet;
+}
+
+bool AnswerStatistics::show(const QString& title, bool comments)
+{
+    const Query test =
+        Database::instance().open(QStringLiteral("SELECT ID, TestType FROM Tests WHERE Title=:Title"),
+                                  {{QStringLiteral("Title"), title}});
+    if (test.isEmpty())
+        return false; // deleted meanwhile at another workstation
+    try {
+        sheet(test.integer(QStringLiteral("ID")), comments)
+            .show(QStringLiteral("Статистика ответов - ") + title);
+    } catch (const WriteError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    saveToLog(QStringLiteral("Получение статистики ответов по тесту ") + title);
+    return true;
+}
