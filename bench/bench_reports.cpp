@@ -11,7 +11,9 @@
 #include "platform/office/spreadsheet.h"
 #include "platform/office/textdocument.h"
 #include "platform/system/messages.h"
+#include "reports/answerstatistics.h"
 #include "reports/protocol.h"
+#include "reports/resultsanalysis.h"
 #include "reports/summarytable.h"
 
 #include <QDir>
@@ -173,6 +175,57 @@ void protocolFloor(benchmark::State& state)
     }
 }
 
+void statisticsProgram(benchmark::State& state, int testId)
+{
+    MemoryMeter meter(state);
+    for (auto _ : state) {
+        const Spreadsheet sheet = AnswerStatistics::sheet(testId, true);
+        benchmark::DoNotOptimize(sheet.value(3, 3));
+    }
+}
+
+void analysisProgram(benchmark::State& state, int testId)
+{
+    MemoryMeter meter(state);
+    for (auto _ : state) {
+        const std::unique_ptr<TextDocument> document = ResultsAnalysis::document(testId);
+        benchmark::DoNotOptimize(document->document()->characterCount());
+    }
+}
+
+// Both reports read the test's answers once, then a few rows per question.
+void statisticFloor(benchmark::State& state, int testId)
+{
+    FloorConnection floor(g_data.path);
+    sqlite3_stmt* test = floor.prepare("SELECT * FROM Tests WHERE ID=?1");
+    sqlite3_stmt* rows =
+        floor.prepare("SELECT Question_Num, Answer_Num, Plus, Score, AnswerTime FROM Statistic WHERE Test_ID=?1");
+    sqlite3_stmt* questions = floor.prepare("SELECT ID, Question, Num FROM Questions WHERE Test_ID=?1 ORDER BY Num");
+    sqlite3_stmt* options = floor.prepare("SELECT Answer, Score FROM Answers WHERE Question_ID=?1");
+    MemoryMeter meter(state);
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        sqlite3_bind_int(test, 1, testId);
+        while (floor.step(test))
+            sum += touchRow(test);
+        sqlite3_bind_int(rows, 1, testId);
+        while (floor.step(rows))
+            sum += touchRow(rows);
+        sqlite3_bind_int(questions, 1, testId);
+        std::vector<std::int64_t> ids;
+        while (floor.step(questions)) {
+            ids.push_back(sqlite3_column_int64(questions, 0));
+            sum += touchRow(questions);
+        }
+        for (std::int64_t id : ids) {
+            sqlite3_bind_int64(options, 1, id);
+            while (floor.step(options))
+                sum += touchRow(options);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void timed(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
@@ -197,6 +250,13 @@ int main(int argc, char** argv)
     timed(benchmark::RegisterBenchmark("Protocol/program", protocolProgram));
     timed(benchmark::RegisterBenchmark("Protocol/floor", protocolFloor));
     timed(benchmark::RegisterBenchmark("Protocol, the .docx", protocolFile));
+    for (const auto& [name, testId] : {std::pair{std::string("attestation"), g_data.attestationTestId},
+                                        std::pair{std::string("scored"), g_data.scoredTestId}}) {
+        timed(benchmark::RegisterBenchmark(("Statistics, " + name + "/program").c_str(), statisticsProgram, testId));
+        timed(benchmark::RegisterBenchmark(("Statistics, " + name + "/floor").c_str(), statisticFloor, testId));
+        timed(benchmark::RegisterBenchmark(("Analysis, " + name + "/program").c_str(), analysisProgram, testId));
+        timed(benchmark::RegisterBenchmark(("Analysis, " + name + "/floor").c_str(), statisticFloor, testId));
+    }
     runWithFloors(argc, argv);
     Database::instance().disconnect();
     return 0;
