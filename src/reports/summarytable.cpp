@@ -1,4 +1,5 @@
 #include "reports/summarytable.h"
+#include "reports/displayformats.h"
 
 #include "foundation/eventlog.h"
 #include "foundation/textorder.h"
@@ -36,30 +37,9 @@ qint64 pairKey(int userId, int testId)
     return (qint64(userId) << 32) | quint32(testId);
 }
 
-QString dateText(const QDate& date)
-{
-    return QLocale().toString(date, QLocale::ShortFormat);
-}
-
-// The workstation's long time format without a time zone: sessions keep local times only.
-QString timeText(const QTime& time)
-{
-    const QString format = QLocale().timeFormat(QLocale::LongFormat);
-    QString withoutZone;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        withoutZone += c;
-    }
-    return QLocale().toString(time, withoutZone.simplified());
-}
-
 QString momentText(const QDateTime& now)
 {
-    return dateText(now.date()) + QStringLiteral(" - ") + timeText(now.time());
+    return DisplayFormats::shortDate(now.date()) + QStringLiteral(" - ") + DisplayFormats::longTime(now.time());
 }
 
 // Hundredths in whole numbers as the shortest decimal text: 6650 → "66,5", 6666 → "66,66".
@@ -126,7 +106,7 @@ QHash<qint64, Result> latestResults(const SummaryTable::Request& request, const 
             return;
         Result result;
         const QDate date = row.date(QStringLiteral("AttestationDate"));
-        result.date = date.isValid() ? dateText(date) : row.text(QStringLiteral("AttestationDate"));
+        result.date = date.isValid() ? DisplayFormats::shortDate(date) : row.text(QStringLiteral("AttestationDate"));
         if (request.type == TestType::Attestation) {
             // A session never finished has no right answers: 0%.
             result.value = qint64(row.integer(QStringLiteral("RightAnswers"))) * 100 /
@@ -247,8 +227,8 @@ void SummaryTable::build(Spreadsheet& sheet, const Request& request)
 
     const QString missing =
         request.period
-            ? QString(QStringLiteral("Нет результата в период с ") + dateText(request.period->first) +
-                      QStringLiteral(" по ") + dateText(request.period->last))
+            ? QString(QStringLiteral("Нет результата в период с ") + DisplayFormats::shortDate(request.period->first) +
+                      QStringLiteral(" по ") + DisplayFormats::shortDate(request.period->last))
             : QString(QStringLiteral("Нет результата по состоянию на ") + momentText(request.now));
     const int testCount = int(request.tests.size());
     QList<qint64> sums(testCount, 0);
