@@ -42,8 +42,14 @@ QString Startup::resolveDatabasePath(const QString& configValue, const QString& 
 
 Startup::Result Startup::connectDatabase()
 {
+    return connectDatabaseFile(
+        resolveDatabasePath(Settings::databasePath(), Paths::executableFolder(), Paths::appDataFolder()));
+}
+
+Startup::Result Startup::connectDatabaseFile(const QString& path)
+{
     Result r;
-    r.path = resolveDatabasePath(Settings::databasePath(), Paths::executableFolder(), Paths::appDataFolder());
+    r.path = path;
     if (!QFileInfo(r.path).isFile()) {
         r.outcome = Outcome::MissingFile;
         return r;

@@ -33,5 +33,7 @@ QString refusedMessage(const QString& problem);
 /// Resolves the file from config.ini and the folders of Paths, and connects the shared
 /// connection when the file exists and is a usable database of the program.
 Result connectDatabase();
+/// The same checks and connection for a file named directly (a tool's --database).
+Result connectDatabaseFile(const QString& path);
 
 } // namespace Startup
