@@ -50,6 +50,9 @@ public:
     /// file that went away under the program.
     void returnToLogin(const QString& reason);
 
+    /// The editor's printable export of the open test (the key or the blank).
+    void exportForPrinting(TestPrint::Form form);
+
 Q_SIGNALS:
     /// A window asked the program to end.
     void quitRequested();
@@ -58,7 +61,6 @@ private:
     void connectWindows();
     bool reconnectIfNeeded();
     void exportWithServiceCharacters();
-    void exportForPrinting(TestPrint::Form form);
     void importTest(int kind);
 
     LoginForm* m_login = nullptr;

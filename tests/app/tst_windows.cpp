@@ -479,7 +479,8 @@ void TestWindows::printableExportLocksTheQuestionWhileWriting()
     // A database failure while writing reaches the general error display; the question is free again.
     dialogs.whileOpen = [] { Database::instance().execute(QStringLiteral("DROP TABLE Answers")); };
     dialogs.paths << db.folder() + QStringLiteral("/broken.docx");
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, admin->action(QStringLiteral("ExportWithoutAnswersAction"))->trigger());
+    // Called directly: an exception must not unwind through the toolkit's own frames in a test.
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, windows.exportForPrinting(TestPrint::Form::Blank));
     QVERIFY(question->isEnabled());
     QVERIFY(grid->isEnabled());
 }
