@@ -82,15 +82,37 @@ bool Session::start(int testId, const QString& title, int userId, const QString&
     return true;
 }
 
+int Session::askedCount(int held, int need)
+{
+    // A session asks at most what the test holds; anything else would strand the user.
+    held = qMax(0, held);
+    return (need >= 1 && need <= held) ? need : held;
+}
+
+Session::Plan Session::plan(int testId)
+{
+    Database& db = Database::instance();
+    const Query test =
+        db.open(QStringLiteral("SELECT QuestionsCount, NeedQuestions, MultiAnswer FROM Tests WHERE ID=:ID"),
+                {{QStringLiteral("ID"), testId}});
+    const Query options =
+        db.open(QStringLiteral("SELECT MAX(Num) AS Highest FROM Answers WHERE Test_ID=:Test_ID"),
+                {{QStringLiteral("Test_ID"), testId}});
+    Plan plan;
+    plan.questionCount = askedCount(test.integer(QStringLiteral("QuestionsCount")),
+                                    test.integer(QStringLiteral("NeedQuestions")));
+    plan.multiAnswer = test.boolean(QStringLiteral("MultiAnswer"));
+    plan.highestOptionNum = options.integer(QStringLiteral("Highest"));
+    return plan;
+}
+
 void Session::readTest()
 {
     const Query test = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE ID=:ID"),
                                                  {{QStringLiteral("ID"), m_testId}});
     m_testType = testTypeFromStored(test.integer(QStringLiteral("TestType")));
     const int held = qMax(0, test.integer(QStringLiteral("QuestionsCount")));
-    const int need = test.integer(QStringLiteral("NeedQuestions"));
-    // A session asks at most what the test holds; anything else would strand the user.
-    m_questionCount = (need >= 1 && need <= held) ? need : held;
+    m_questionCount = askedCount(held, test.integer(QStringLiteral("NeedQuestions")));
     // Minutes as stored may be far more than a 32-bit count of milliseconds holds.
     m_timeLimitMs = qMax<qint64>(0, test.value(QStringLiteral("TimeLimit")).toLongLong()) * 60000;
     m_randomQuestions = test.boolean(QStringLiteral("RandomQuestions"));

@@ -32,6 +32,17 @@ public:
 
     explicit Session(QObject* parent = nullptr);
 
+    /// What a session of the test will ask, read as a start reads it: the number of questions,
+    /// whether several options may be chosen, and the highest option number of any question
+    /// (a number above it is no question's). Engine errors reach the caller as DatabaseError.
+    struct Plan
+    {
+        int questionCount = 0;
+        bool multiAnswer = false;
+        int highestOptionNum = 0;
+    };
+    static Plan plan(int testId);
+
     /// Starts a task: reads the test and draws the question order, then in one transaction
     /// inserts the session row, marks the user's open assignments of the test done and logs the
     /// start; then presents the first question. userId owns the session, login is the login as
@@ -105,6 +116,9 @@ Q_SIGNALS:
     void ended(Session::EndReason reason);
 
 private:
+    /// The number of questions a session asks: the needed number when the test holds that many,
+    /// else all it holds.
+    static int askedCount(int held, int need);
     void readTest();
     void openSession(const QString& login);
     void presentNext();

@@ -31,6 +31,24 @@ RandomService& service()
 
 } // namespace
 
+RepeatableRandom::RepeatableRandom(std::uint32_t seed) : m_seed(seed)
+{
+    std::seed_seq seq{m_seed, m_sequence};
+    m_engine.seed(seq);
+}
+
+void RepeatableRandom::reseed()
+{
+    ++m_sequence;
+    std::seed_seq seq{m_seed, m_sequence};
+    m_engine.seed(seq);
+}
+
+int RepeatableRandom::bounded(int bound)
+{
+    return std::uniform_int_distribution<int>(0, bound - 1)(m_engine);
+}
+
 void Random::setService(RandomService* s)
 {
     g_service = s;
