@@ -15,6 +15,7 @@ namespace {
 QList<Command> allCommands()
 {
     QList<Command> commands = basicCommands();
+    commands += reportCommands();
     std::sort(commands.begin(), commands.end(),
               [](const Command& a, const Command& b) { return a.name < b.name; });
     return commands;
