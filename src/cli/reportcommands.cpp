@@ -201,29 +201,30 @@ QList<Command> reportCommands()
          protocolCommand},
         {QStringLiteral("summary"),
          QStringLiteral("--type 1|2 FILE [--from DATE --to DATE] [--users FILE] [--tests FILE]"),
-         QStringLiteral("Записать сводную таблицу результатов в файл .xlsx: обычные пользователи, "
-                        "проходившие тесты, и пройденные тесты вида 1 (аттестация) или 2 (начисление "
-                        "баллов), все или из списков."),
+         QStringLiteral("Записать сводную таблицу результатов в файл .xlsx: последние результаты обычных "
+                        "пользователей по тестам вида 1 (аттестация) или 2 (начисление баллов) — всех, кто "
+                        "проходил тесты, или из списков, за все время или за период."),
          Access::Editor,
          1,
          1,
          {QCommandLineOption(kType, QStringLiteral("Вид тестов: 1 — аттестация, 2 — начисление баллов."),
                              QStringLiteral("1|2")),
-          QCommandLineOption(
-              kFrom, QStringLiteral("Первый день периода, ГГГГ-ММ-ДД (без него — день первого сеанса)."),
-              QStringLiteral("DATE")),
+          QCommandLineOption(kFrom,
+                             QStringLiteral("Первый день периода, ГГГГ-ММ-ДД (если задан только --to — день "
+                                            "первого сеанса)."),
+                             QStringLiteral("DATE")),
           QCommandLineOption(kTo,
-                             QStringLiteral("Последний день периода, ГГГГ-ММ-ДД (без него — день последнего "
-                                            "сеанса)."),
+                             QStringLiteral("Последний день периода, ГГГГ-ММ-ДД (если задан только --from — "
+                                            "день последнего сеанса)."),
                              QStringLiteral("DATE")),
           QCommandLineOption(kUsers,
                              QStringLiteral("Файл со списком пользователей, по одному на строку (без него — "
-                                            "все)."),
+                                            "все, кто проходил тесты)."),
                              QStringLiteral("FILE")),
           QCommandLineOption(
               kTests,
               QStringLiteral("Файл со списком тестов, по одному названию на строку (без него — "
-                             "все)."),
+                             "все пройденные тесты этого вида)."),
               QStringLiteral("FILE"))},
          summaryCommand},
         {QStringLiteral("statistics"),
