@@ -16,6 +16,7 @@ QList<Command> allCommands()
 {
     QList<Command> commands = basicCommands();
     commands += takeCommands();
+    commands += reportCommands();
     std::sort(commands.begin(), commands.end(),
               [](const Command& a, const Command& b) { return a.name < b.name; });
     return commands;

@@ -49,3 +49,4 @@ struct Command
 /// The commands of each group, put together by the tool.
 QList<Command> basicCommands();
 QList<Command> takeCommands();
+QList<Command> reportCommands();

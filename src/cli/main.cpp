@@ -3,6 +3,7 @@
 #include "platform/system/consoleservices.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QTextStream>
 
 #include <cerrno>
@@ -21,6 +22,10 @@ int main(int argc, char** argv)
             qputenv("XDG_RUNTIME_DIR", folder);
     }
     QGuiApplication app(argc, argv);
+    // Dates and numbers in documents are written the Russian way, as the program's windows write
+    // them, whatever language the server is set to.
+    if (QLocale::system().language() != QLocale::Russian)
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     installConsoleServices();
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -66,6 +67,20 @@ QHash<int, QString> readOptionTexts(int testId, const QHash<int, int>& wanted)
                 texts.insert(questionId, row.text(QStringLiteral("Answer")));
         });
     return texts;
+}
+
+std::optional<int> testId(const QString& title)
+{
+    const Query test = Database::instance().open(QStringLiteral("SELECT ID FROM Tests WHERE Title=:Title"),
+                                                 {{QStringLiteral("Title"), title}});
+    if (test.isEmpty())
+        return std::nullopt;
+    return test.integer(QStringLiteral("ID"));
+}
+
+QString event(const QString& title)
+{
+    return QStringLiteral("Получение статистики ответов по тесту ") + title;
 }
 
 } // namespace
@@ -188,18 +203,25 @@ Spreadsheet AnswerStatistics::sheet(int testId, bool comments)
 
 bool AnswerStatistics::show(const QString& title, bool comments)
 {
-    const Query test =
-        Database::instance().open(QStringLiteral("SELECT ID, TestType FROM Tests WHERE Title=:Title"),
-                                  {{QStringLiteral("Title"), title}});
-    if (test.isEmpty())
+    const std::optional<int> test = testId(title);
+    if (!test)
         return false; // deleted meanwhile at another workstation
     try {
-        sheet(test.integer(QStringLiteral("ID")), comments)
-            .show(QStringLiteral("Статистика ответов - ") + title);
+        sheet(*test, comments).show(QStringLiteral("Статистика ответов - ") + title);
     } catch (const WriteError& e) {
         Messages::error(e.message());
         return false;
     }
-    saveToLog(QStringLiteral("Получение статистики ответов по тесту ") + title);
+    saveToLog(event(title));
+    return true;
+}
+
+bool AnswerStatistics::saveAs(const QString& title, bool comments, const QString& path)
+{
+    const std::optional<int> test = testId(title);
+    if (!test)
+        return false;
+    sheet(*test, comments).saveAs(path);
+    saveToLog(event(title));
     return true;
 }

@@ -25,4 +25,9 @@ Spreadsheet sheet(int testId, bool comments);
 /// False when there is no such test or the sheet could not be shown (the user was told).
 bool show(const QString& title, bool comments);
 
+/// Builds the sheet of the test of that title, writes it to the .xlsx file and logs it as show()
+/// does. False when there is no such test; a file that cannot be written throws WriteError and
+/// logs nothing.
+bool saveAs(const QString& title, bool comments, const QString& path);
+
 } // namespace AnswerStatistics

@@ -224,6 +224,15 @@ bool SessionProtocol::show(int sessionId, const QString& username, const QString
     return true;
 }
 
+void SessionProtocol::saveAs(int sessionId, const QString& username, const QString& title,
+                             const QString& path)
+{
+    TextDocument document;
+    write(document, sessionId);
+    document.saveAs(path);
+    saveToLog(event(username, title));
+}
+
 QString SessionProtocol::event(const QString& username, const QString& title)
 {
     return QStringLiteral("Получение протокола тестирования пользователя ") + username +

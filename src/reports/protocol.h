@@ -17,6 +17,11 @@ void write(TextDocument& document, int sessionId);
 /// reported and logs nothing; gives false then.
 bool show(int sessionId, const QString& username, const QString& title);
 
+/// Builds the protocol and writes it to the file (.docx, .odt or .pdf by the extension), then
+/// writes the same event as show(). A file that cannot be written throws WriteError and logs
+/// nothing.
+void saveAs(int sessionId, const QString& username, const QString& title, const QString& path);
+
 /// The event of producing a protocol.
 QString event(const QString& username, const QString& title);
 

@@ -351,6 +351,20 @@ QHash<int, OptionFacts> readOptions(int testId, const QHash<int, QList<int>>& wa
     return facts;
 }
 
+std::optional<int> testId(const QString& title)
+{
+    const Query test = Database::instance().open(QStringLiteral("SELECT ID FROM Tests WHERE Title=:Title"),
+                                                 {{QStringLiteral("Title"), title}});
+    if (test.isEmpty())
+        return std::nullopt;
+    return test.integer(QStringLiteral("ID"));
+}
+
+QString event(const QString& title)
+{
+    return QStringLiteral("Анализ результатов по тесту ") + title;
+}
+
 } // namespace
 
 QStringList ResultsAnalysis::testTitles()
@@ -423,16 +437,25 @@ std::unique_ptr<TextDocument> ResultsAnalysis::document(int testId)
 
 bool ResultsAnalysis::show(const QString& title)
 {
-    const Query test = Database::instance().open(QStringLiteral("SELECT ID FROM Tests WHERE Title=:Title"),
-                                                 {{QStringLiteral("Title"), title}});
-    if (test.isEmpty())
+    const std::optional<int> test = testId(title);
+    if (!test)
         return false; // deleted meanwhile at another workstation
     try {
-        document(test.integer(QStringLiteral("ID")))->show(QStringLiteral("Анализ результатов - ") + title);
+        document(*test)->show(QStringLiteral("Анализ результатов - ") + title);
     } catch (const WriteError& e) {
         Messages::error(e.message());
         return false;
     }
-    saveToLog(QStringLiteral("Анализ результатов по тесту ") + title);
+    saveToLog(event(title));
+    return true;
+}
+
+bool ResultsAnalysis::saveAs(const QString& title, const QString& path)
+{
+    const std::optional<int> test = testId(title);
+    if (!test)
+        return false;
+    document(*test)->saveAs(path);
+    saveToLog(event(title));
     return true;
 }

@@ -27,4 +27,9 @@ std::unique_ptr<TextDocument> document(int testId);
 /// False when there is no such test or the document could not be shown (the user was told).
 bool show(const QString& title);
 
+/// Builds the analysis of the test of that title, writes it to the file (.docx, .odt or .pdf by
+/// the extension) and logs it as show() does. False when there is no such test; a file that
+/// cannot be written throws WriteError and logs nothing.
+bool saveAs(const QString& title, const QString& path);
+
 } // namespace ResultsAnalysis

@@ -25,6 +25,8 @@ constexpr int kBlack = 0;
 constexpr int kDarkBlue = 8388608;
 constexpr int kGrey = 8421504;
 
+const QString kEvent = QStringLiteral("Получение сводной таблицы результатов");
+
 // The latest counted session of a user on a test.
 struct Result
 {
@@ -309,6 +311,14 @@ bool SummaryTable::show(const Request& request)
         Messages::error(e.message());
         return false;
     }
-    saveToLog(QStringLiteral("Получение сводной таблицы результатов"));
+    saveToLog(kEvent);
     return true;
+}
+
+void SummaryTable::saveAs(const Request& request, const QString& path)
+{
+    Spreadsheet sheet;
+    build(sheet, request);
+    sheet.saveAs(path);
+    saveToLog(kEvent);
 }

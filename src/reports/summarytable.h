@@ -56,4 +56,8 @@ void build(Spreadsheet& sheet, const Request& request);
 /// reported in a message box and gives false, with nothing logged.
 bool show(const Request& request);
 
+/// Builds the table and writes it to the .xlsx file, then logs it as show() does. A file that
+/// cannot be written throws WriteError and logs nothing.
+void saveAs(const Request& request, const QString& path);
+
 } // namespace SummaryTable
