@@ -48,3 +48,4 @@ struct Command
 
 /// The commands of each group, put together by the tool.
 QList<Command> basicCommands();
+QList<Command> adminCommands();
