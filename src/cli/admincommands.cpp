@@ -96,7 +96,7 @@ int importTestCommand(CommandContext& c)
     const int typeNumber = c.value(QStringLiteral("type")).toInt(&number);
     const std::optional<TestType> type = number ? testTypeFromStored(typeNumber) : std::nullopt;
     if (!type) {
-        c.err << "Вид теста --type должен быть 1 (аттестационный), 2 (бальный) или 3 (опрос).\n";
+        c.err << "Вид теста --type должен быть 1 (аттестация), 2 (начисление баллов) или 3 (опрос).\n";
         return kUsage;
     }
     ServiceFormat::Marks marks = ServiceFormat::Marks::defaults(*type);
@@ -328,7 +328,7 @@ QList<Command> adminCommands()
          1,
          1,
          {valueOption("title", "Наименование нового теста.", "T"),
-          valueOption("type", "Вид теста: 1 — аттестационный, 2 — бальный, 3 — опрос.", "1|2|3"),
+          valueOption("type", "Вид теста: 1 — аттестация, 2 — начисление баллов, 3 — опрос.", "1|2|3"),
           valueOption(
               "marks",
               "Служебные символы: вопрос, правильный/неправильный ответ (1), скобки балла (2), ответ (3); "
@@ -382,8 +382,9 @@ QList<Command> adminCommands()
         {QStringLiteral("tasks add"),
          QStringLiteral("--users FILE --tests TITLE... [--repeat yes|no]"),
          QStringLiteral(
-             "Назначить тесты пользователям из файла (по имени в строке); незавершенное задание не "
-             "повторяется. Выводит пользователя и тест каждого добавленного задания."),
+             "Назначить тесты пользователям из файла (по имени в строке); тест, который пользователь еще не "
+             "прошел по прежнему заданию, ему не назначается. Выводит пользователя и тест каждого нового "
+             "задания."),
          Access::Administrator,
          0,
          -1,

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void helpOnEachCommand_data();
+    void helpOnEachCommand();
     void accountCheck_data();
     void accountCheck();
     void importsEveryFileKind_data();
@@ -118,6 +120,42 @@ CliRun TestCliAdmin::as(const QString& login, const QString& password, const QSt
     return CliRun::run(QStringList{QStringLiteral("--database"), m_db->path(), QStringLiteral("--login"),
                                    login, QStringLiteral("--password"), password} +
                        arguments);
+}
+
+void TestCliAdmin::helpOnEachCommand_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("usage");
+    QTest::addColumn<QString>("option");
+    QTest::newRow("import-test") << QStringList{"import-test"}
+                                 << "import-test FILE --title T --type 1|2|3 [--marks \"#+-\"]"
+                                 << "--marks CHARS\t";
+    QTest::newRow("print-test") << QStringList{"print-test"} << "print-test TITLE FILE [--key]"
+                                << "--key\t";
+    QTest::newRow("users import") << QStringList{"users", "import"} << "users import FILE"
+                                  << "";
+    QTest::newRow("tasks add") << QStringList{"tasks", "add"}
+                               << "tasks add --users FILE --tests TITLE... [--repeat yes|no]"
+                               << "--repeat yes|no\t";
+    // The filter's --login shares its name with the account's and still has its own line.
+    QTest::newRow("log") << QStringList{"log"} << "log [--from DATE --to DATE] [--login PART]"
+                         << "--login PART\t";
+    QTest::newRow("backup") << QStringList{"backup"} << "backup FILE [--replace]"
+                            << "--replace\t";
+}
+
+void TestCliAdmin::helpOnEachCommand()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, usage);
+    QFETCH(QString, option);
+    const CliRun run = CliRun::run(command + QStringList{QStringLiteral("--help")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY2(run.out.startsWith(QStringLiteral("Использование: veskora-cli ") + usage + u'\n'),
+             qPrintable(run.out));
+    QVERIFY(run.out.contains(QStringLiteral("Доступ: нужна учетная запись")));
+    QVERIFY2(run.out.contains(option), qPrintable(run.out));
 }
 
 void TestCliAdmin::accountCheck_data()
