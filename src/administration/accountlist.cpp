@@ -35,17 +35,28 @@ QStringList AccountList::cells(const ImportedAccount& account)
     return {account.username, account.login, account.password, note(account)};
 }
 
-QString AccountList::tabSeparated(const QList<ImportedAccount>& accounts)
+namespace {
+
+QString tabLine(QStringList row)
 {
     // A tab inside a name would open a column of its own.
-    auto line = [](QStringList row) -> QString {
-        for (QString& cell : row)
-            cell.replace(u'\t', u' ');
-        return row.join(u'\t') + u'\n';
-    };
-    QString text = line(headers());
+    for (QString& cell : row)
+        cell.replace(u'\t', u' ');
+    return row.join(u'\t') + u'\n';
+}
+
+} // namespace
+
+QString AccountList::tabSeparatedLine(const ImportedAccount& account)
+{
+    return tabLine(cells(account));
+}
+
+QString AccountList::tabSeparated(const QList<ImportedAccount>& accounts)
+{
+    QString text = tabLine(headers());
     for (const ImportedAccount& account : accounts)
-        text += line(cells(account));
+        text += tabSeparatedLine(account);
     return text;
 }
 

@@ -19,6 +19,8 @@ QStringList cells(const ImportedAccount& account);
 /// A header line and one line per account, cells separated by tabs: pasted into a spreadsheet
 /// or a text, it keeps its columns.
 QString tabSeparated(const QList<ImportedAccount>& accounts);
+/// One account's line of it, without the header.
+QString tabSeparatedLine(const ImportedAccount& account);
 /// The same as a spreadsheet reads CSV: cells separated by ";", quoted where they hold the
 /// separator, a quote or a line break, lines ended with CR LF.
 QString csv(const QList<ImportedAccount>& accounts);

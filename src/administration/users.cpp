@@ -6,6 +6,8 @@
 #include "platform/database/database.h"
 #include "platform/system/messages.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int mainAdministratorId = 1;
@@ -85,6 +87,20 @@ QStringList Users::usernames()
         names << users.text(QStringLiteral("Username"));
     TextOrder::sort(names);
     return names;
+}
+
+QList<Users::Listed> Users::accounts()
+{
+    QList<Listed> accounts;
+    Query users = Database::instance().open(QStringLiteral("SELECT Username, Login, Status FROM USERS ORDER BY ID"));
+    for (users.first(); !users.eof(); users.next())
+        accounts << Listed{users.text(QStringLiteral("Username")), users.text(QStringLiteral("Login")),
+                           users.text(QStringLiteral("Status"))};
+    // Accounts of one name keep the order they were made in.
+    std::stable_sort(accounts.begin(), accounts.end(), [](const Listed& a, const Listed& b) {
+        return TextOrder::lessThan(a.username, b.username);
+    });
+    return accounts;
 }
 
 QString Users::totalText(int count)

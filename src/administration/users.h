@@ -37,6 +37,15 @@ namespace Users {
 
 /// Every user's Username, in the order the list shows them.
 QStringList usernames();
+/// One account as a listing shows it: the status as stored, whatever it is.
+struct Listed
+{
+    QString username;
+    QString login;
+    QString status;
+};
+/// Every account, in the order of usernames().
+QList<Listed> accounts();
 /// The status bar's text for the given number of listed users.
 QString totalText(int count);
 

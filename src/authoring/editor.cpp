@@ -556,6 +556,17 @@ QStringList Editor::openableTitles()
     return titles;
 }
 
+std::optional<Editor::OpenableTest> Editor::findOpenable(const QString& title)
+{
+    const Query q = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE TITLE=:Title AND Hide<>True"),
+                                              {{QStringLiteral("Title"), TextOrder::normalized(title)}});
+    if (q.isEmpty())
+        return std::nullopt;
+    return OpenableTest{q.integer(QStringLiteral("ID")), q.text(QStringLiteral("Title")),
+                        testTypeFromStored(q.integer(QStringLiteral("TestType"))),
+                        q.boolean(QStringLiteral("MultiAnswer"))};
+}
+
 void Editor::openTest(const QString& title)
 {
     const Query q = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE TITLE=:Title"),

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Query;
 
 /// One answer option in the editor's grid: its text, stored Answers.ID (0 while not stored),
@@ -97,6 +99,17 @@ public:
     void applyProperties(const TestProperties& properties);
     /// Titles offered for opening (hidden tests are not), in alphabetical order.
     static QStringList openableTitles();
+    /// A test that could be opened, as stored.
+    struct OpenableTest
+    {
+        int id = 0;
+        QString title;
+        std::optional<TestType> type;
+        bool multiAnswer = false;
+    };
+    /// The test offered for opening under that title (letter case aside), without opening it;
+    /// nothing when no test that is not hidden has it.
+    static std::optional<OpenableTest> findOpenable(const QString& title);
     void openTest(const QString& title);
     /// Opens a test that was just imported, as opening does, without logging an opening: the
     /// import has logged itself.

@@ -1,6 +1,8 @@
 #include "authoring/testcheck.h"
 #include "platform/database/database.h"
 
+#include <functional>
+
 namespace {
 
 // Blanks and control characters at either end do not count as text.
@@ -65,32 +67,42 @@ QList<TestCheck::Finding> TestCheck::run(int testId, TestType type, bool several
     return findings;
 }
 
-QString TestCheck::reportLine(const Finding& f)
+namespace {
+
+// The finding's sentence; number() writes a question's or an answer's number.
+QString sentence(const TestCheck::Finding& f, const std::function<QString(int)>& number)
 {
-    using Kind = Finding::Kind;
-    const QString question = QStringLiteral("Вопрос ") + numbered(f.question);
-    const QString target = f.kind == Kind::EmptyAnswer
-                               ? QString::number(f.question) + QLatin1Char('_') + QString::number(f.answer)
-                               : QString::number(f.question);
-    QString middle;
+    using Kind = TestCheck::Finding::Kind;
+    const QString question = QStringLiteral("Вопрос ") + number(f.question);
     switch (f.kind) {
     case Kind::EmptyAnswer:
-        middle = QStringLiteral(" содержит пустой вариант ответа под ") + numbered(f.answer) + QLatin1Char('.');
-        break;
+        return question + QStringLiteral(" содержит пустой вариант ответа под ") + number(f.answer) + QLatin1Char('.');
     case Kind::NoAnswers:
-        middle = QStringLiteral(" не содержит вариантов ответов.");
-        break;
+        return question + QStringLiteral(" не содержит вариантов ответов.");
     case Kind::NoRightAnswer:
-        middle = QStringLiteral(" не содержит правильных вариантов ответа.");
-        break;
+        return question + QStringLiteral(" не содержит правильных вариантов ответа.");
     case Kind::SeveralRightAnswers:
-        middle = QStringLiteral(" содержит несколько правильных вариантов ответа, что противоречит текущей настройке теста.");
-        break;
+        return question +
+               QStringLiteral(" содержит несколько правильных вариантов ответа, что противоречит текущей настройке теста.");
     case Kind::NoPoints:
-        middle = QStringLiteral(" не содержит ни одного балла для начисления.");
-        break;
+        return question + QStringLiteral(" не содержит ни одного балла для начисления.");
     }
-    return question + middle + QStringLiteral(" <A href=\"") + target + QStringLiteral("\">Перейти</A><br>");
+    return question;
+}
+
+} // namespace
+
+QString TestCheck::reportLine(const Finding& f)
+{
+    const QString target = f.kind == Finding::Kind::EmptyAnswer
+                               ? QString::number(f.question) + QLatin1Char('_') + QString::number(f.answer)
+                               : QString::number(f.question);
+    return sentence(f, numbered) + QStringLiteral(" <A href=\"") + target + QStringLiteral("\">Перейти</A><br>");
+}
+
+QString TestCheck::plainLine(const Finding& f)
+{
+    return sentence(f, [](int n) -> QString { return QStringLiteral("№") + QString::number(n); });
 }
 
 QString TestCheck::report(const QList<Finding>& findings)

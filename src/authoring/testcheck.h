@@ -22,6 +22,8 @@ QList<Finding> run(int testId, TestType type, bool severalRightAllowed);
 
 /// One report line of formatted text, with its link ("3_2" or "3").
 QString reportLine(const Finding& finding);
+/// The same sentence as plain text, without markup or link ("Вопрос №3 не содержит ...").
+QString plainLine(const Finding& finding);
 QString report(const QList<Finding>& findings);
 
 /// A link's question and answer positions; the answer is 1 when the link names the question alone.

@@ -15,6 +15,7 @@ namespace {
 QList<Command> allCommands()
 {
     QList<Command> commands = basicCommands();
+    commands += adminCommands();
     commands += takeCommands();
     commands += reportCommands();
     std::sort(commands.begin(), commands.end(),
@@ -107,8 +108,9 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
     // not its own below.
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    QStringList known;
     parser.addOptions({kDatabase, kLogin, kPassword, kHelp});
+    // A command may name a global option for help of its own (log's second --login).
+    QStringList known{kDatabase.names().constLast(), kLogin.names().constLast(), kPassword.names().constLast()};
     for (const Command& command : commands) {
         for (const QCommandLineOption& option : command.options) {
             if (!known.contains(option.names().constLast())) {
@@ -185,8 +187,9 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
                     << " (--login NAME --password TEXT).\n";
                 return kUsage;
             }
-            // Checked as the login window checks it; a refusal has been written to err.
-            const LoginRoute route = Login::logIn(parser.value(kLogin), parser.value(kPassword));
+            // Checked as the login window checks it; a refusal has been written to err. The first
+            // --login is the account's; a command may take a second one for itself.
+            const LoginRoute route = Login::logIn(parser.values(kLogin).constFirst(), parser.value(kPassword));
             if (route == LoginRoute::None)
                 return kFailed;
             if (!statusAllowed(command->access, route)) {

@@ -50,3 +50,4 @@ struct Command
 QList<Command> basicCommands();
 QList<Command> takeCommands();
 QList<Command> reportCommands();
+QList<Command> adminCommands();

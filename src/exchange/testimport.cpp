@@ -59,7 +59,7 @@ int TestImport::questionCount(const QStringList& lines, const ServiceFormat::Mar
 }
 
 int TestImport::import(const QString& typedTitle, TestType type, const ServiceFormat::Marks& marks,
-                       const QString& path)
+                       const QString& path, int* questionsWritten)
 {
     const QString title = TextOrder::normalized(typedTitle);
     if (title.isEmpty()) {
@@ -129,5 +129,7 @@ int TestImport::import(const QString& typedTitle, TestType type, const ServiceFo
                {{QStringLiteral("QuestionsCount"), questionNum}, {QStringLiteral("ID"), testId}});
     saveToLog(QStringLiteral("Импорт теста ") + title);
     transaction.commit();
+    if (questionsWritten)
+        *questionsWritten = questionNum;
     return testId;
 }

@@ -21,7 +21,8 @@ int questionCount(const QStringList& lines, const ServiceFormat::Marks& marks);
 /// Checks the input and creates the test with its questions and options, all written together,
 /// then logs the import. A failed check or a file that cannot be read shows its message and
 /// gives 0, with nothing written: the title stays free for another try. Otherwise gives the new
-/// test's ID.
-int import(const QString& title, TestType type, const ServiceFormat::Marks& marks, const QString& path);
+/// test's ID, and the number of its questions in questionsWritten when given.
+int import(const QString& title, TestType type, const ServiceFormat::Marks& marks, const QString& path,
+           int* questionsWritten = nullptr);
 
 } // namespace TestImport

@@ -78,24 +78,32 @@ void TestTestCheck::reportLines_data()
 {
     QTest::addColumn<TestCheck::Finding>("finding");
     QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("plain");
     const QString n3 = QStringLiteral("<FONT color=\"#0000FF\">№3</FONT>");
     QTest::newRow("A") << TestCheck::Finding{Kind::EmptyAnswer, 3, 2}
-                       << (QStringLiteral("Вопрос ") + n3 + QStringLiteral(" содержит пустой вариант ответа под <FONT color=\"#0000FF\">№2</FONT>. <A href=\"3_2\">Перейти</A><br>"));
+                       << (QStringLiteral("Вопрос ") + n3 + QStringLiteral(" содержит пустой вариант ответа под <FONT color=\"#0000FF\">№2</FONT>. <A href=\"3_2\">Перейти</A><br>"))
+                       << QStringLiteral("Вопрос №3 содержит пустой вариант ответа под №2.");
     QTest::newRow("B") << TestCheck::Finding{Kind::NoAnswers, 3, 0}
-                       << (QStringLiteral("Вопрос ") + n3 + QStringLiteral(" не содержит вариантов ответов. <A href=\"3\">Перейти</A><br>"));
+                       << (QStringLiteral("Вопрос ") + n3 + QStringLiteral(" не содержит вариантов ответов. <A href=\"3\">Перейти</A><br>"))
+                       << QStringLiteral("Вопрос №3 не содержит вариантов ответов.");
     QTest::newRow("C") << TestCheck::Finding{Kind::NoRightAnswer, 3, 0}
-                       << (QStringLiteral("Вопрос ") + n3 + QStringLiteral(" не содержит правильных вариантов ответа. <A href=\"3\">Перейти</A><br>"));
+                       << (QStringLiteral("Вопрос ") + n3 + QStringLiteral(" не содержит правильных вариантов ответа. <A href=\"3\">Перейти</A><br>"))
+                       << QStringLiteral("Вопрос №3 не содержит правильных вариантов ответа.");
     QTest::newRow("D") << TestCheck::Finding{Kind::SeveralRightAnswers, 3, 0}
-                       << (QStringLiteral("Вопрос ") + n3 + QStringLiteral(" содержит несколько правильных вариантов ответа, что противоречит текущей настройке теста. <A href=\"3\">Перейти</A><br>"));
+                       << (QStringLiteral("Вопрос ") + n3 + QStringLiteral(" содержит несколько правильных вариантов ответа, что противоречит текущей настройке теста. <A href=\"3\">Перейти</A><br>"))
+                       << QStringLiteral("Вопрос №3 содержит несколько правильных вариантов ответа, что противоречит текущей настройке теста.");
     QTest::newRow("E") << TestCheck::Finding{Kind::NoPoints, 3, 0}
-                       << (QStringLiteral("Вопрос ") + n3 + QStringLiteral(" не содержит ни одного балла для начисления. <A href=\"3\">Перейти</A><br>"));
+                       << (QStringLiteral("Вопрос ") + n3 + QStringLiteral(" не содержит ни одного балла для начисления. <A href=\"3\">Перейти</A><br>"))
+                       << QStringLiteral("Вопрос №3 не содержит ни одного балла для начисления.");
 }
 
 void TestTestCheck::reportLines()
 {
     QFETCH(TestCheck::Finding, finding);
     QFETCH(QString, line);
+    QFETCH(QString, plain);
     QCOMPARE(TestCheck::reportLine(finding), line);
+    QCOMPARE(TestCheck::plainLine(finding), plain);
 }
 
 void TestTestCheck::linkTargets_data()
