@@ -320,6 +320,13 @@ private Q_SLOTS:
             old.write("прежнее");
         }
         sheet.saveAs(file); // replaces the old file
+        // With the rights any new file of the user gets, not those of a private temporary file.
+        const QString reference = path("reference");
+        {
+            QFile made(reference);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(QFile::permissions(file), QFile::permissions(reference));
         QCOMPARE(FileReader::lines(file),
                  (QStringList{"Сводная таблица По состоянию на 01.02.2026",
                               "№\tПользователь\tОхрана труда\tПожарная безопасность", "1\tИванов И. И.\t75%",

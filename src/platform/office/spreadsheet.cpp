@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 
 bool Spreadsheet::Scope::covers(int cellRow, int cellColumn) const
 {
@@ -394,6 +395,10 @@ void Spreadsheet::saveAs(const QString& path) const
         QFile::remove(temporary);
         throw;
     }
+    // The reserved name was made private; the table gets the rights any new file of the user gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(QFile::encodeName(temporary).constData(), 0666 & ~mask);
     // rename() replaces an existing target in one step.
     if (std::rename(QFile::encodeName(temporary).constData(),
                     QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
