@@ -7,6 +7,7 @@
 #include "platform/database/databaseerror.h"
 
 #include <QCommandLineParser>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -168,6 +169,9 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (command->access == Access::Anyone && !parser.isSet(kDatabase))
         return command->run(context);
 
+    // However the command ends, the connection is closed: the file's journal is folded back and
+    // nothing of the engine is left behind.
+    const auto closeDatabase = qScopeGuard([] { Database::instance().disconnect(); });
     try {
         const Startup::Result db = parser.isSet(kDatabase) ? Startup::connectDatabaseFile(parser.value(kDatabase))
                                                            : Startup::connectDatabase();
@@ -197,9 +201,7 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
                 return kFailed;
             }
         }
-        const int status = command->run(context);
-        Database::instance().disconnect();
-        return status;
+        return command->run(context);
     } catch (const DatabaseError& e) {
         err << e.message() << "\n";
         return kFailed;
