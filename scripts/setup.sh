@@ -12,7 +12,7 @@ packages=(
     libgl-dev cmake ninja-build g++ pkg-config ccache xvfb xauth
     breeze-icon-theme fonts-liberation2 xdg-utils sqlite3 libbenchmark-dev
     libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
-    libzip-dev libxlsxwriter-dev libfreexl-dev catdoc
+    libzip-dev libxlsxwriter-dev libfreexl-dev libsodium-dev catdoc
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "access/currentuser.h"
 #include "foundation/codes.h"
 #include "foundation/eventlog.h"
+#include "foundation/passwordhash.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
 #include "platform/system/messages.h"
@@ -25,12 +26,27 @@ LoginRoute Login::logIn(const QString& typedLogin, const QString& typedPassword)
         Messages::error(emptyLoginMessage());
         return LoginRoute::None;
     }
-    const Query q = Database::instance().open(
-        QStringLiteral("SELECT * FROM Users WHERE Login=:Login AND Parole=:Parole"),
-        {{QStringLiteral("Login"), login}, {QStringLiteral("Parole"), password}});
-    if (q.isEmpty()) {
+    // Passwords are hashed, so the login finds the accounts and each one's hash is checked; of
+    // two accounts with one login and password the first wins, as the statement returns them.
+    Database& db = Database::instance();
+    Query q =
+        db.open(QStringLiteral("SELECT * FROM Users WHERE Login=:Login"), {{QStringLiteral("Login"), login}});
+    for (q.first(); !q.eof(); q.next()) {
+        if (PasswordHash::matches(q.text(QStringLiteral("Parole")), password))
+            break;
+    }
+    if (q.eof()) {
         Messages::error(noAccessMessage());
         return LoginRoute::None;
+    }
+    // A database made before hashing still holds readable passwords: each one is hashed at its
+    // owner's first successful login, unless it was changed meanwhile.
+    const QString stored = q.text(QStringLiteral("Parole"));
+    if (!PasswordHash::isHash(stored)) {
+        db.execute(QStringLiteral("UPDATE Users SET Parole=:Hash WHERE ID=:ID AND Parole=:Parole"),
+                   {{QStringLiteral("Hash"), PasswordHash::hash(password)},
+                    {QStringLiteral("ID"), q.integer(QStringLiteral("ID"))},
+                    {QStringLiteral("Parole"), stored}});
     }
 
     const std::optional<AccountStatus> status = accountStatusFromStored(q.text(QStringLiteral("Status")));

@@ -1,4 +1,5 @@
 #include "access/passwordchange.h"
+#include "foundation/passwordhash.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
 #include "platform/system/messages.h"
@@ -33,7 +34,7 @@ PasswordChangeResult PasswordChange::change(const QString& typedLogin, const QSt
     const Query q = db.open(QStringLiteral("SELECT Parole FROM Users WHERE Login=:Login"),
                             {{QStringLiteral("Login"), login}});
     // Exact, letter case included; only the composition of letters is not told apart.
-    if (TextOrder::normalized(q.text(QStringLiteral("Parole"))) != oldPassword) {
+    if (!PasswordHash::matches(q.text(QStringLiteral("Parole")), oldPassword)) {
         Messages::error(wrongOldPasswordMessage());
         return PasswordChangeResult::WrongOldPassword;
     }
@@ -41,7 +42,8 @@ PasswordChangeResult PasswordChange::change(const QString& typedLogin, const QSt
         Messages::error(mismatchMessage());
         return PasswordChangeResult::Mismatch;
     }
-    db.execute(QStringLiteral("UPDATE USERS SET Parole=:Parole WHERE Login=:Login"),
-               {{QStringLiteral("Parole"), newPassword}, {QStringLiteral("Login"), login}});
+    db.execute(
+        QStringLiteral("UPDATE USERS SET Parole=:Parole WHERE Login=:Login"),
+        {{QStringLiteral("Parole"), PasswordHash::hash(newPassword)}, {QStringLiteral("Login"), login}});
     return PasswordChangeResult::Changed;
 }

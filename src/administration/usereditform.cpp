@@ -89,6 +89,8 @@ void UserEditForm::prepareCreate(const QStringList& listedNames)
     m_username->clear();
     m_login->clear();
     m_password->clear();
+    m_password->setPlaceholderText({});
+    m_password->setToolTip({});
     m_user->setChecked(true);
 }
 
@@ -101,7 +103,11 @@ void UserEditForm::prepareEdit(const UserAccount& account)
     m_ok->setText(QStringLiteral("Сохранить"));
     m_username->setText(account.username);
     m_login->setText(account.login);
-    m_password->setText(account.password);
+    // Only a hash of the password is stored: the field starts empty and keeps it unless typed in.
+    m_password->clear();
+    m_password->setPlaceholderText(QStringLiteral("Без изменений"));
+    m_password->setToolTip(
+        QStringLiteral("Пустое поле оставляет прежний пароль; введенный пароль заменит его."));
     m_user->setChecked(true);
     if (account.status == AccountStatus::Advanced)
         m_advanced->setChecked(true);

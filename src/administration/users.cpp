@@ -2,6 +2,7 @@
 
 #include "access/currentuser.h"
 #include "foundation/eventlog.h"
+#include "foundation/passwordhash.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
 #include "platform/system/messages.h"
@@ -34,9 +35,11 @@ void refuse(const QString& text)
     Messages::show(QStringLiteral("Ошибка"), text, MessageIcon::Warning);
 }
 
-bool anyFieldEmpty(const UserAccount& account)
+// An edited account may leave its password empty: the stored one is kept.
+bool anyFieldEmpty(const UserAccount& account, bool passwordRequired)
 {
-    if (account.username.isEmpty() || account.login.isEmpty() || account.password.isEmpty()) {
+    if (account.username.isEmpty() || account.login.isEmpty() ||
+        (passwordRequired && account.password.isEmpty())) {
         notice(QStringLiteral("Все поля должны быть заполнены."), MessageIcon::Warning);
         return true;
     }
@@ -57,6 +60,7 @@ bool loginTaken(const QString& login, int exceptId)
     return false;
 }
 
+// The password is stored as its hash.
 void insertAccount(const QString& username, const QString& login, const QString& password,
                    AccountStatus status)
 {
@@ -64,7 +68,7 @@ void insertAccount(const QString& username, const QString& login, const QString&
                                                 "(:Username, :Login, :Parole, :Status)"),
                                  {{QStringLiteral("Username"), username},
                                   {QStringLiteral("Login"), login},
-                                  {QStringLiteral("Parole"), password},
+                                  {QStringLiteral("Parole"), PasswordHash::hash(password)},
                                   {QStringLiteral("Status"), toStored(status)}});
     saveToLog(QStringLiteral("Создание пользователя ") + username);
 }
@@ -128,7 +132,7 @@ std::optional<UserAccount> Users::find(const QString& username)
     account.id = user.integer(QStringLiteral("ID"));
     account.username = user.text(QStringLiteral("Username"));
     account.login = user.text(QStringLiteral("Login"));
-    account.password = user.text(QStringLiteral("Parole"));
+    // The stored password is a hash, of no use to show; the account comes with none typed.
     // An account of a status no window knows is edited as an ordinary one.
     account.status = storedStatus(user.text(QStringLiteral("Status"))).value_or(AccountStatus::User);
     return account;
@@ -137,7 +141,7 @@ std::optional<UserAccount> Users::find(const QString& username)
 bool Users::create(const UserAccount& typed, const QStringList& listedNames)
 {
     const UserAccount account = normalized(typed);
-    if (anyFieldEmpty(account))
+    if (anyFieldEmpty(account, true))
         return false;
     if (TextOrder::contains(listedNames, account.username)) {
         notice(QStringLiteral("Пользователь с данным именем уже существует."), MessageIcon::Information);
@@ -153,7 +157,7 @@ bool Users::update(const UserAccount& typed)
 {
     const UserAccount account = normalized(typed);
     // Names are checked only when creating: an edit may give a user a name another one has.
-    if (anyFieldEmpty(account) || loginTaken(account.login, account.id))
+    if (anyFieldEmpty(account, false) || loginTaken(account.login, account.id))
         return false;
 
     auto& db = Database::instance();
@@ -170,14 +174,20 @@ bool Users::update(const UserAccount& typed)
         }
     }
 
-    db.execute(
-        QStringLiteral(
-            "UPDATE USERS SET Username=:Username, Login=:Login, Parole=:Parole, Status=:Status WHERE ID=:ID"),
-        {{QStringLiteral("Username"), account.username},
-         {QStringLiteral("Login"), account.login},
-         {QStringLiteral("Parole"), account.password},
-         {QStringLiteral("Status"), toStored(account.status)},
-         {QStringLiteral("ID"), account.id}});
+    Params values = {{QStringLiteral("Username"), account.username},
+                     {QStringLiteral("Login"), account.login},
+                     {QStringLiteral("Status"), toStored(account.status)},
+                     {QStringLiteral("ID"), account.id}};
+    if (account.password.isEmpty()) {
+        db.execute(
+            QStringLiteral("UPDATE USERS SET Username=:Username, Login=:Login, Status=:Status WHERE ID=:ID"),
+            values);
+    } else {
+        values.append({QStringLiteral("Parole"), PasswordHash::hash(account.password)});
+        db.execute(QStringLiteral("UPDATE USERS SET Username=:Username, Login=:Login, Parole=:Parole, "
+                                  "Status=:Status WHERE ID=:ID"),
+                   values);
+    }
     saveToLog(QStringLiteral("Редактирование пользователя ") + account.username);
     return true;
 }

@@ -15,6 +15,8 @@ struct UserAccount
     int id = 0;
     QString username;
     QString login;
+    /// As typed; stored only as its hash. Empty when read from the database, and when an edit
+    /// keeps the stored password.
     QString password;
     AccountStatus status = AccountStatus::User;
 };
@@ -52,7 +54,7 @@ QString totalText(int count);
 /// The account with its name, login and password in the composed form they are stored in.
 UserAccount normalized(const UserAccount& account);
 
-/// The account of that name, or nothing when it is gone.
+/// The account of that name, without its password, or nothing when it is gone.
 std::optional<UserAccount> find(const QString& username);
 
 /// Creates the account after the checks of the create mode; listedNames are the names the
@@ -60,7 +62,8 @@ std::optional<UserAccount> find(const QString& username);
 /// messages; true when the account was written.
 bool create(const UserAccount& account, const QStringList& listedNames);
 /// Saves the account whose ID is account.id after the checks of the edit mode, composed like
-/// create(). Shows its own messages; true when the account was written.
+/// create(); an empty password keeps the stored one. Shows its own messages; true when the
+/// account was written.
 bool update(const UserAccount& account);
 /// Asks, then deletes the account of that name. Shows its own messages; true when deleted.
 bool remove(const QString& username);
@@ -71,7 +74,8 @@ QString initials(const QString& name);
 /// smallest number from 2 on that no account has.
 QString freeLogin(const QString& initials);
 /// Creates an ordinary account for each line of the text whose name is new, with the initials
-/// as password and a free login from them; names are taken composed. Calls imported after each
+/// as password (stored hashed; the accounts handed back carry it readable) and a free login
+/// from them; names are taken composed. Calls imported after each
 /// account is written and returns the accounts written, in the order of the lines.
 QList<ImportedAccount> importNames(const QString& text,
                                    const std::function<void(const ImportedAccount&)>& imported = {});

@@ -1,4 +1,5 @@
 #include "foundation/databasecreation.h"
+#include "foundation/passwordhash.h"
 #include "platform/database/database.h"
 
 #include <QDir>
@@ -13,6 +14,17 @@ QString resourceText(const QString& name)
     if (!f.open(QIODevice::ReadOnly))
         throw DatabaseCreationError(QStringLiteral("Не удалось прочитать %1.").arg(name));
     return QString::fromUtf8(f.readAll());
+}
+
+// The demonstration script names its users' passwords readable; the file keeps only their hashes.
+void hashPasswords(Database& db)
+{
+    Query users = db.open(QStringLiteral("SELECT ID, Parole FROM Users WHERE Parole<>''"));
+    for (users.first(); !users.eof(); users.next()) {
+        db.execute(QStringLiteral("UPDATE Users SET Parole=:Parole WHERE ID=:ID"),
+                   {{QStringLiteral("Parole"), PasswordHash::hash(users.text(QStringLiteral("Parole")))},
+                    {QStringLiteral("ID"), users.integer(QStringLiteral("ID"))}});
+    }
 }
 
 } // namespace
@@ -37,8 +49,10 @@ void createDatabase(const QString& path, bool demo)
     try {
         db.connect(part, Database::OpenMode::CreateFile);
         db.executeScript(schemaScript());
-        if (demo)
+        if (demo) {
             db.executeScript(resourceText(QStringLiteral(":/foundation/demo.sql")));
+            hashPasswords(db);
+        }
         db.execute(QStringLiteral("PRAGMA journal_mode=DELETE")); // fold the WAL into the file
         db.disconnect();
         if (!QFile::rename(part, target.absoluteFilePath()))

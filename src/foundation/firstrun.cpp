@@ -1,4 +1,5 @@
 #include "foundation/firstrun.h"
+#include "foundation/passwordhash.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
 
@@ -15,5 +16,5 @@ void FirstRun::createMainAdministrator(const QString& login, const QString& pass
 {
     Database::instance().execute(QStringLiteral("UPDATE USERS SET Login=:Login, Parole=:Parole WHERE ID=1"),
                                  {{QStringLiteral("Login"), TextOrder::normalized(login)},
-                                  {QStringLiteral("Parole"), TextOrder::normalized(password)}});
+                                  {QStringLiteral("Parole"), PasswordHash::hash(password)}});
 }

@@ -7,7 +7,7 @@ namespace FirstRun {
 
 /// True when the first administrator row still has an empty login.
 bool isNeeded();
-/// Writes the main administrator's login and password into row 1.
+/// Writes the main administrator's login and the password's hash into row 1.
 void createMainAdministrator(const QString& login, const QString& password);
 
 } // namespace FirstRun

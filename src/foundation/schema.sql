@@ -6,10 +6,10 @@ CREATE TABLE Users (
     ID       INTEGER PRIMARY KEY AUTOINCREMENT,
     Username TEXT COLLATE UNOCASE,
     Login    TEXT COLLATE UNOCASE,
-    Parole   TEXT,                        -- passwords compare exactly, letter case included
+    Parole   TEXT,                        -- a salted Argon2id hash (crypto_pwhash_str)
     Status   TEXT COLLATE UNOCASE
 );
--- login: WHERE Login=:Login AND Parole=:Parole; password change by Login
+-- login: WHERE Login=:Login, then the hash is verified; password change by Login
 CREATE INDEX UsersLogin ON Users (Login);
 -- every WHERE Username=:Username subquery (tasks, results, summary)
 CREATE INDEX UsersUsername ON Users (Username);

@@ -3,6 +3,7 @@
 #include "access/login.h"
 #include "access/loginform.h"
 #include "foundation/eventlog.h"
+#include "foundation/passwordhash.h"
 #include "platform/database/database.h"
 #include "support/child.h"
 #include "support/fakemessages.h"
@@ -27,6 +28,9 @@ private Q_SLOTS:
     void logIn_data();
     void logIn();
     void firstOfTwoMatchingRowsIsUsed();
+    void hashedPassword_data();
+    void hashedPassword();
+    void readablePasswordIsHashedAtFirstLogin();
     void otherCompositionLogsIn_data();
     void otherCompositionLogsIn();
     void windowRoutesAndHides_data();
@@ -122,6 +126,72 @@ void TestLogin::firstOfTwoMatchingRowsIsUsed()
     FakeMessages messages;
     QCOMPARE(Login::logIn(QStringLiteral("ИИИ"), QStringLiteral("Пароль")), LoginRoute::User);
     QCOMPARE(currentUser().username, QStringLiteral("Иванов Иван Иванович"));
+}
+
+namespace {
+
+QString storedPassword(int id)
+{
+    return Database::instance()
+        .open(QStringLiteral("SELECT Parole FROM Users WHERE ID=:ID"), {{QStringLiteral("ID"), id}})
+        .text(QStringLiteral("Parole"));
+}
+
+} // namespace
+
+void TestLogin::hashedPassword_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("typesTheHash"); // what a reader of the file would try
+    QTest::addColumn<LoginRoute>("route");
+    QTest::addRow("right") << "Тайна 7" << false << LoginRoute::User;
+    QTest::addRow("wrong") << "Тайна 8" << false << LoginRoute::None;
+    QTest::addRow("other letter case") << "тайна 7" << false << LoginRoute::None;
+    QTest::addRow("empty") << "" << false << LoginRoute::None;
+    QTest::addRow("the stored hash itself") << "" << true << LoginRoute::None;
+}
+
+void TestLogin::hashedPassword()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, typesTheHash);
+    QFETCH(LoginRoute, route);
+    const QString hash = PasswordHash::hash(QStringLiteral("Тайна 7"));
+    const int id = m_db->addUser(QStringLiteral("Хешев"), QStringLiteral("hashed"), hash);
+    if (typesTheHash)
+        typed = hash;
+
+    FakeMessages messages;
+    QCOMPARE(Login::logIn(QStringLiteral("HASHED"), typed), route);
+    QCOMPARE(messages.texts(), route == LoginRoute::None ? QStringList{QStringLiteral("Нет доступа!")} : QStringList{});
+    QCOMPARE(currentUser().username, route == LoginRoute::None ? QString() : QStringLiteral("Хешев"));
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), route == LoginRoute::None ? 0 : 1);
+    QCOMPARE(storedPassword(id), hash); // a hash is never rewritten
+}
+
+// A database made before hashing: the readable password works once, exactly, and is replaced
+// by its hash in that login; a refused attempt leaves it alone.
+void TestLogin::readablePasswordIsHashedAtFirstLogin()
+{
+    const int id = 2; // ИИИ, stored readable by the fixture
+    FakeMessages messages;
+    QCOMPARE(Login::logIn(QStringLiteral("ИИИ"), QStringLiteral("пароль")), LoginRoute::None);
+    QCOMPARE(storedPassword(id), QStringLiteral("Пароль"));
+
+    QCOMPARE(Login::logIn(QStringLiteral("иии"), QStringLiteral("Пароль")), LoginRoute::User);
+    const QString stored = storedPassword(id);
+    QVERIFY2(stored.startsWith(QStringLiteral("$argon2id$")), qPrintable(stored));
+    QVERIFY(!stored.contains(QStringLiteral("Пароль")));
+    QVERIFY(PasswordHash::matches(stored, QStringLiteral("Пароль")));
+    // Only the account that logged in changed.
+    QCOMPARE(storedPassword(3), QStringLiteral("pw"));
+
+    // From now on the hash decides, and it is not rewritten again.
+    QCOMPARE(Login::logIn(QStringLiteral("ИИИ"), QStringLiteral("Пароль")), LoginRoute::User);
+    QCOMPARE(storedPassword(id), stored);
+    QCOMPARE(Login::logIn(QStringLiteral("ИИИ"), QStringLiteral("пароль")), LoginRoute::None);
+    QCOMPARE(messages.texts(), (QStringList{QStringLiteral("Нет доступа!"), QStringLiteral("Нет доступа!")}));
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), 2);
 }
 
 // A letter typed as one character or as a base letter with a combining mark is the same login

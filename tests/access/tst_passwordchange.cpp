@@ -2,6 +2,7 @@
 #include "access/changepassform.h"
 #include "access/currentuser.h"
 #include "access/passwordchange.h"
+#include "foundation/passwordhash.h"
 #include "platform/database/database.h"
 #include "support/child.h"
 #include "support/fakemessages.h"
@@ -23,18 +24,22 @@ private Q_SLOTS:
     void change_data();
     void change();
     void sharedLoginUpdatesEveryAccount();
+    void oldPasswordCheckedAgainstItsHash_data();
+    void oldPasswordCheckedAgainstItsHash();
     void otherCompositionMatches_data();
     void otherCompositionMatches();
     void dialogClearsTheFieldsItShould_data();
     void dialogClearsTheFieldsItShould();
 
 private:
-    static QStringList passwords()
+    // The stored passwords of the accounts after the administrator, shown against the expected
+    // ones (TestDatabase::shownPassword): "hash:x" is a hash of x.
+    static QStringList passwords(const QStringList& expected)
     {
         Query q = Database::instance().open(QStringLiteral("SELECT Parole FROM Users WHERE ID>1 ORDER BY ID"));
         QStringList out;
         for (; !q.eof(); q.next())
-            out << q.text(QStringLiteral("Parole"));
+            out << TestDatabase::shownPassword(q.text(QStringLiteral("Parole")), expected);
         return out;
     }
     std::unique_ptr<TestDatabase> m_db;
@@ -70,9 +75,9 @@ void TestPasswordChange::change_data()
     QTest::addRow("mismatch") << QStringList{"Старый1", "Новый", "новый"} << PasswordChangeResult::Mismatch
                               << "Ошибка" << "Пароли не совпадают." << "Старый1";
     QTest::addRow("changed") << QStringList{"Старый1", "Новый", "Новый"} << PasswordChangeResult::Changed << ""
-                             << "" << "Новый";
+                             << "" << "hash:Новый";
     QTest::addRow("same as the old one") << QStringList{"Старый1", "Старый1", "Старый1"}
-                                         << PasswordChangeResult::Changed << "" << "" << "Старый1";
+                                         << PasswordChangeResult::Changed << "" << "" << "hash:Старый1";
 }
 
 void TestPasswordChange::change()
@@ -94,7 +99,8 @@ void TestPasswordChange::change()
         QCOMPARE(messages.last().icon, caption == QStringLiteral("Ошибка") ? MessageIcon::Error : MessageIcon::Warning);
     }
     // Only this account changes; nothing is logged.
-    QCOMPARE(passwords(), (QStringList{stored, QStringLiteral("Старый1")}));
+    const QStringList expected{stored, QStringLiteral("Старый1")};
+    QCOMPARE(passwords(expected), expected);
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), 0);
 }
 
@@ -109,7 +115,33 @@ void TestPasswordChange::sharedLoginUpdatesEveryAccount()
     QCOMPARE(PasswordChange::change(currentUser().login, QStringLiteral("Старый1"), QStringLiteral("x"),
                                     QStringLiteral("x")),
              PasswordChangeResult::Changed);
-    QCOMPARE(passwords(), (QStringList{QStringLiteral("x"), QStringLiteral("Старый1"), QStringLiteral("x")}));
+    const QStringList expected{QStringLiteral("hash:x"), QStringLiteral("Старый1"), QStringLiteral("hash:x")};
+    QCOMPARE(passwords(expected), expected);
+}
+
+void TestPasswordChange::oldPasswordCheckedAgainstItsHash_data()
+{
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<PasswordChangeResult>("result");
+    QTest::addRow("right") << "Старый1" << PasswordChangeResult::Changed;
+    QTest::addRow("wrong") << "Старый2" << PasswordChangeResult::WrongOldPassword;
+    QTest::addRow("other letter case") << "старый1" << PasswordChangeResult::WrongOldPassword;
+}
+
+void TestPasswordChange::oldPasswordCheckedAgainstItsHash()
+{
+    QFETCH(QString, old);
+    QFETCH(PasswordChangeResult, result);
+    const QString hash = PasswordHash::hash(QStringLiteral("Старый1"));
+    Database::instance().execute(QStringLiteral("UPDATE Users SET Parole=:Parole WHERE ID=2"),
+                                 {{QStringLiteral("Parole"), hash}});
+
+    FakeMessages messages;
+    QCOMPARE(PasswordChange::change(currentUser().login, old, QStringLiteral("Новый"), QStringLiteral("Новый")),
+             result);
+    const QStringList expected{result == PasswordChangeResult::Changed ? QStringLiteral("hash:Новый") : hash,
+                               QStringLiteral("Старый1")};
+    QCOMPARE(passwords(expected), expected);
 }
 
 // A letter typed as one character or as a base letter with a combining mark is the same password,
@@ -138,7 +170,8 @@ void TestPasswordChange::otherCompositionMatches()
     QCOMPARE(PasswordChange::change(currentUser().login, fields[0], fields[1], fields[2]),
              PasswordChangeResult::Changed);
     QVERIFY(messages.shown.isEmpty());
-    QCOMPARE(passwords(), (QStringList{QStringLiteral("Ёжик"), QStringLiteral("Старый1")}));
+    const QStringList expected{QStringLiteral("hash:Ёжик"), QStringLiteral("Старый1")};
+    QCOMPARE(passwords(expected), expected);
 }
 
 void TestPasswordChange::dialogClearsTheFieldsItShould_data()

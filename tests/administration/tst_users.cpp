@@ -42,16 +42,24 @@ Params single(const char* name, const QVariant& value)
     return {{QLatin1String(name), value}};
 }
 
-// Every account as "Username|Login|Parole|Status", in the order they were written.
-QStringList accounts(int afterId = 0)
+// Every account as "Username|Login|Parole|Status", in the order they were written. Given the
+// expected rows, a hashed Parole is shown against their passwords ("hash:x": a hash of x, see
+// TestDatabase::shownPassword); without them it is shown as stored.
+QStringList accounts(int afterId = 0, const QStringList& expected = {})
 {
+    QStringList passwords;
+    for (const QString& row : expected)
+        passwords << row.section(u'|', 2, 2);
+    auto shown = [&](const QString& stored) {
+        return expected.isEmpty() ? stored : TestDatabase::shownPassword(stored, passwords);
+    };
     QStringList rows;
     Query q = Database::instance().open(
         QStringLiteral("SELECT Username, Login, Parole, Status FROM Users WHERE ID>:ID ORDER BY ID"),
         single("ID", afterId));
     for (q.first(); !q.eof(); q.next())
         rows << QStringList{q.text(QStringLiteral("Username")), q.text(QStringLiteral("Login")),
-                            q.text(QStringLiteral("Parole")), q.text(QStringLiteral("Status"))}
+                            shown(q.text(QStringLiteral("Parole"))), q.text(QStringLiteral("Status"))}
                     .join(u'|');
     return rows;
 }
@@ -186,7 +194,8 @@ private Q_SLOTS:
                               Users::usernames()));
 
         QVERIFY(m_messages->shown.isEmpty());
-        QCOMPARE(accounts(last), QStringList{QStringLiteral("Новиков Никита|новиков|Пароль 1|") + stored});
+        const QStringList expected{QStringLiteral("Новиков Никита|новиков|hash:Пароль 1|") + stored};
+        QCOMPARE(accounts(last, expected), expected);
         QCOMPARE(events(), QStringList{QStringLiteral("Создание пользователя Новиков Никита")});
     }
 
@@ -228,7 +237,8 @@ private Q_SLOTS:
 
         QCOMPARE(m_messages->texts(), QStringList{message});
         // One account, stored and logged in the composed form whichever way it was typed.
-        QCOMPARE(accounts(last), QStringList{QStringLiteral("Йодов Андрей|") + storedLogin + QStringLiteral("|p|U")});
+        const QStringList expected{QStringLiteral("Йодов Андрей|") + storedLogin + QStringLiteral("|hash:p|U")};
+        QCOMPARE(accounts(last, expected), expected);
         QCOMPARE(events(), QStringList{QStringLiteral("Создание пользователя Йодов Андрей")});
     }
 
@@ -237,7 +247,8 @@ private Q_SLOTS:
         const UserAccount changed = account(QStringLiteral("Петров Пе\u0308тр"), QStringLiteral("пе\u0308тр"),
                                             QStringLiteral("Е\u0308ж"), AccountStatus::User, m_petrov);
         QVERIFY(Users::update(changed));
-        QCOMPARE(accounts(1).first(), QStringLiteral("Петров Пётр|пётр|Ёж|U"));
+        const QStringList expected{QStringLiteral("Петров Пётр|пётр|hash:Ёж|U")};
+        QCOMPARE(accounts(1, expected).first(), expected.first());
         QCOMPARE(events(), QStringList{QStringLiteral("Редактирование пользователя Петров Пётр")});
     }
 
@@ -259,8 +270,10 @@ private Q_SLOTS:
         QTest::addRow("another user's login")
             << QStringLiteral("Петров Пётр Петрович") << QStringLiteral("Sidorov") << QStringLiteral("1")
             << loginTaken;
-        QTest::addRow("empty password")
-            << QStringLiteral("Петров Пётр Петрович") << QStringLiteral("петров") << QString() << fieldsEmpty;
+        QTest::addRow("empty password keeps the stored one")
+            << QStringLiteral("Петров Пётр") << QStringLiteral("петров") << QString() << QString();
+        QTest::addRow("empty name") << QString() << QStringLiteral("петров") << QStringLiteral("1") << fieldsEmpty;
+        QTest::addRow("empty login") << QStringLiteral("Петров Пётр") << QString() << QString() << fieldsEmpty;
     }
 
     void edit()
@@ -280,9 +293,11 @@ private Q_SLOTS:
 
         if (refusal.isEmpty()) {
             QVERIFY(m_messages->shown.isEmpty());
+            // A typed password replaces the stored one, as its hash; none keeps it ("1", readable).
             QStringList expected = before;
-            expected[1] = QStringList{username, login, password, QStringLiteral("S")}.join(u'|');
-            QCOMPARE(accounts(), expected);
+            const QString stored = password.isEmpty() ? QStringLiteral("1") : QStringLiteral("hash:") + password;
+            expected[1] = QStringList{username, login, stored, QStringLiteral("S")}.join(u'|');
+            QCOMPARE(accounts(0, expected), expected);
             QCOMPARE(events(), QStringList{QStringLiteral("Редактирование пользователя ") + username});
         } else {
             QCOMPARE(m_messages->texts(), QStringList{refusal});
@@ -290,6 +305,41 @@ private Q_SLOTS:
             QCOMPARE(accounts(), before);
             QVERIFY(events().isEmpty());
         }
+    }
+
+    // Only a hash is stored, so the edit dialog opens with an empty password field and a hint:
+    // left empty it keeps the password, typed in it replaces it.
+    void editDialogPassword_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addRow("left empty keeps it") << QString() << QStringLiteral("1");
+        QTest::addRow("typed replaces it") << QStringLiteral("Новый 2") << QStringLiteral("hash:Новый 2");
+    }
+
+    void editDialogPassword()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        UserEditForm form;
+        auto* password = child<QLineEdit>(&form, "PasswordEdit");
+        form.prepareCreate(Users::usernames());
+        QCOMPARE(password->placeholderText(), QString()); // a new account needs one
+
+        form.prepareEdit(*Users::find(QStringLiteral("Петров Пётр Петрович")));
+        form.show();
+        QCOMPARE(password->text(), QString());
+        QCOMPARE(password->placeholderText(), QStringLiteral("Без изменений"));
+        QVERIFY(password->toolTip().contains(QStringLiteral("Пустое поле оставляет прежний пароль")));
+        password->setText(typed);
+        child<QPushButton>(&form, "OKBtn")->click();
+
+        QVERIFY(!form.isVisible());
+        QVERIFY(m_messages->shown.isEmpty());
+        const QStringList expected{QStringLiteral("Петров Пётр Петрович|петров|") + stored + QStringLiteral("|U")};
+        QCOMPARE(accounts(1, expected).first(), expected.first());
+        // The other account is untouched.
+        QCOMPARE(accounts(m_petrov).first(), QStringLiteral("Sidorov Sidor|sidorov|2|S"));
     }
 
     // The dialog forgets the edited user when it is prepared for a new one.
@@ -488,14 +538,21 @@ private Q_SLOTS:
         const QList<ImportedAccount> created =
             Users::importNames(text, [&](const ImportedAccount& a) { reported << a.username; });
 
-        QCOMPARE(accounts(last), written);
+        // Stored as hashes of the initials...
+        QStringList stored;
+        for (const QString& row : written) {
+            QStringList fields = row.split(u'|');
+            fields[2] = QStringLiteral("hash:") + fields[2];
+            stored << fields.join(u'|');
+        }
+        QCOMPARE(accounts(last, stored), stored);
         QStringList writtenNames;
         QStringList expectedEvents;
         for (const QString& row : written) {
             writtenNames << row.section(u'|', 0, 0);
             expectedEvents << QStringLiteral("Создание пользователя ") + writtenNames.last();
         }
-        // What the administrator is handed is what was written: name, login, password.
+        // ...and handed to the administrator readable: name, login, password.
         QStringList handedOut;
         for (const ImportedAccount& a : created) {
             handedOut << QStringList{a.username, a.login, a.password, QStringLiteral("U")}.join(u'|');
@@ -673,13 +730,15 @@ private Q_SLOTS:
         QCOMPARE(status->text(), QStringLiteral("Всего пользователей: 7"));
         QCOMPARE(Users::find(QStringLiteral("Новиков Никита"))->status, AccountStatus::Advanced);
 
-        // Edit by double-click: the fields come filled, the name changes in the list.
+        // Edit by double-click: the fields come filled but for the password, which only the hint
+        // stands in for; the name changes in the list and the password stays.
         seen.clear();
         whenModal(this, QStringLiteral("UserEditForm"), [&](QDialog* d) {
             auto* password = child<QLineEdit>(d, "PasswordEdit");
             seen << d->windowTitle() << child<QPushButton>(d, "OKBtn")->text()
                  << child<QLineEdit>(d, "UsernameEdit")->text() << child<QLineEdit>(d, "LoginEdit")->text()
-                 << password->text() << QString::number(password->echoMode() == QLineEdit::Password)
+                 << password->text() << QString::number(!password->placeholderText().isEmpty())
+                 << QString::number(password->echoMode() == QLineEdit::Password)
                  << QString::number(child<QRadioButton>(d, "AdvancedUserRadio")->isChecked())
                  << QString::number(d->focusWidget() == child<QPushButton>(d, "OKBtn"));
             child<QLineEdit>(d, "UsernameEdit")->setText(QStringLiteral("Абрамова Нина"));
@@ -695,8 +754,10 @@ private Q_SLOTS:
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, itemCentre);
         QCOMPARE(seen, (QStringList{QStringLiteral("Редактирование пользователя"),
                                     QStringLiteral("Сохранить"), QStringLiteral("Новиков Никита"),
-                                    QStringLiteral("новиков"), QStringLiteral("секрет"), QStringLiteral("1"),
+                                    QStringLiteral("новиков"), QString(), QStringLiteral("1"), QStringLiteral("1"),
                                     QStringLiteral("1"), QStringLiteral("1")}));
+        const QStringList renamed{QStringLiteral("Абрамова Нина|новиков|hash:секрет|S")};
+        QCOMPARE(accounts(lastUserId() - 1, renamed), renamed);
         QVERIFY(!listed().contains(QStringLiteral("Новиков Никита")));
         QCOMPARE(listed().indexOf(QStringLiteral("Абрамова Нина")), 0);
         QCOMPARE(list->selectedItems().first()->text(), QStringLiteral("Абрамова Нина"));

@@ -512,9 +512,12 @@ void TestCliAdmin::importsAndListsUsers()
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     QCOMPARE(run.out, QStringLiteral("Смирнов Олег\tСО\tСО\t\n"
                                      "Ильин Игорь\tИИ2\tИИ\tлогин изменён: ИИ занят\n"));
-    QCOMPARE(number(QStringLiteral(
-                 "SELECT Count(*) AS N FROM Users WHERE Login='ИИ2' AND Parole='ИИ' AND Status='U'")),
-             1);
+    // The initials are printed readable and stored as their hash.
+    const Query imported =
+        Database::instance().open(QStringLiteral("SELECT Parole FROM Users WHERE Login='ИИ2' AND Status='U'"));
+    QCOMPARE(imported.recordCount(), 1);
+    QCOMPARE(TestDatabase::shownPassword(imported.text(QStringLiteral("Parole")), {QStringLiteral("hash:ИИ")}),
+             QStringLiteral("hash:ИИ"));
     QCOMPARE(events(QStringLiteral("adm")).mid(1),
              (QStringList{"Создание пользователя Смирнов Олег", "Создание пользователя Ильин Игорь"}));
 

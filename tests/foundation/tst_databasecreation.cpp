@@ -1,5 +1,6 @@
 // `veskora --create-database`: the schema, the demo content, and never an overwrite.
 #include "platform/database/database.h"
+#include "support/testdatabase.h"
 
 #include <QFile>
 #include <QProcess>
@@ -100,12 +101,15 @@ void TestDatabaseCreation::demoDatabaseHoldsConsistentTestsUsersAndTasks()
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) AS N FROM Users u WHERE Status='U' AND NOT EXISTS "
                                    "(SELECT 1 FROM Tasks k WHERE k.User_ID=u.ID AND k.Done=False)")),
              0);
-    // The logins the README lists work.
-    QCOMPARE(Database::instance()
-                 .open(QStringLiteral("SELECT * FROM Users WHERE Login=:L AND Parole=:P"),
-                       {{QStringLiteral("L"), QStringLiteral("ivanov")}, {QStringLiteral("P"), QStringLiteral("ivanov1")}})
-                 .recordCount(),
-             1);
+    // The logins the README lists work; the file holds only the passwords' hashes.
+    QStringList passwords;
+    Query users = Database::instance().open(QStringLiteral("SELECT Login, Parole FROM Users WHERE ID>1 ORDER BY ID"));
+    for (users.first(); !users.eof(); users.next()) {
+        const QString login = users.text(QStringLiteral("Login"));
+        const QString readme = QStringLiteral("hash:") + login + u'1';
+        passwords << login + u'|' + TestDatabase::shownPassword(users.text(QStringLiteral("Parole")), {readme});
+    }
+    QCOMPARE(passwords, (QStringList{"ivanov|hash:ivanov1", "petrova|hash:petrova1", "sidorov|hash:sidorov1"}));
 }
 
 void TestDatabaseCreation::refusesToOverwriteAnExistingFile()

@@ -85,7 +85,9 @@ void TestFirstRunForm::closing()
     QCOMPARE(form.quitRequested(), closed && !created);
     const Query admin = Database::instance().open(QStringLiteral("SELECT Login, Parole FROM Users WHERE ID=1"));
     QCOMPARE(admin.text(QStringLiteral("Login")), created ? login : QString());
-    QCOMPARE(admin.text(QStringLiteral("Parole")), created ? QStringLiteral("Secret7") : QString());
+    // Only the hash of the password is stored.
+    const QString stored = created ? QStringLiteral("hash:Secret7") : QString();
+    QCOMPARE(TestDatabase::shownPassword(admin.text(QStringLiteral("Parole")), {stored}), stored);
     QCOMPARE(FirstRun::isNeeded(), !created);
     // The reminder comes whenever the window closes, whichever way.
     if (closed) {
@@ -105,7 +107,8 @@ void TestFirstRunForm::accountIsStoredComposed()
     FirstRun::createMainAdministrator(QStringLiteral("и\u0306од"), QStringLiteral("Е\u0308ж"));
     const Query admin = Database::instance().open(QStringLiteral("SELECT Login, Parole FROM Users WHERE ID=1"));
     QCOMPARE(admin.text(QStringLiteral("Login")), QStringLiteral("йод"));
-    QCOMPARE(admin.text(QStringLiteral("Parole")), QStringLiteral("Ёж"));
+    QCOMPARE(TestDatabase::shownPassword(admin.text(QStringLiteral("Parole")), {QStringLiteral("hash:Ёж")}),
+             QStringLiteral("hash:Ёж"));
 }
 
 QTEST_MAIN(TestFirstRunForm)

@@ -1,6 +1,7 @@
 #include "support/testdatabase.h"
 
 #include "foundation/databasecreation.h"
+#include "foundation/passwordhash.h"
 #include "foundation/settings.h"
 #include "platform/database/database.h"
 #include "platform/system/paths.h"
@@ -128,4 +129,16 @@ void TestDatabase::setTest(int testId, const QList<std::pair<QString, QVariant>>
     for (const auto& [column, value] : values)
         Database::instance().execute(QStringLiteral("UPDATE Tests SET %1=:V WHERE ID=:ID").arg(column),
                                      {{QStringLiteral("V"), value}, {QStringLiteral("ID"), testId}});
+}
+
+QString TestDatabase::shownPassword(const QString& stored, const QStringList& expected)
+{
+    if (!PasswordHash::isHash(stored) || expected.contains(stored))
+        return stored;
+    const QString prefix = QStringLiteral("hash:");
+    for (const QString& value : expected) {
+        if (value.startsWith(prefix) && PasswordHash::matches(stored, value.mid(prefix.size())))
+            return value;
+    }
+    return prefix + u'?';
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <utility>
@@ -59,6 +60,11 @@ public:
     static void setTest(int testId, const QList<std::pair<QString, QVariant>>& values);
     /// Number of rows a statement returns.
     static int count(const QString& sql);
+    /// Users.Parole as the tests compare it: a readable value, or a hash expected as it stands,
+    /// unchanged; any other hash as "hash:" and the first password of the expected values (those
+    /// written "hash:password") it verifies, or "hash:?" when none does. So an expectation says
+    /// both that a password is hashed and which.
+    static QString shownPassword(const QString& stored, const QStringList& expected);
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
