@@ -287,7 +287,7 @@ void Database::connect(const QString& path, OpenMode mode)
 
     try {
         // WAL cannot work over a network share: its shared memory index needs one host.
-        const bool network = isOnNetworkFileSystem(path);
+        const bool network = m_rollbackJournal || isOnNetworkFileSystem(path);
         Query journal = open(network ? QStringLiteral("PRAGMA journal_mode=DELETE")
                                   : QStringLiteral("PRAGMA journal_mode=WAL"));
         m_journalMode = journal.text(QStringLiteral("journal_mode")).toLower();

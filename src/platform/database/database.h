@@ -56,6 +56,10 @@ public:
     QString path() const { return m_path; }
     /// "wal" or "delete": the journal chosen for the file at connect().
     QString journalMode() const { return m_journalMode; }
+    /// On: every later connect() takes the rollback journal, as on a network share, wherever the
+    /// file lies (a share the program cannot recognise as one). Every process that opens the
+    /// file must then do the same.
+    void setRollbackJournal(bool on) { m_rollbackJournal = on; }
 
     /// The tables of a database file and their columns, read without changing the file in any
     /// way (no journal, no lock files left behind). Throws DatabaseError for a file the engine
@@ -119,6 +123,7 @@ private:
     std::unique_ptr<SqliteStatements> m_native;              // SQLite: statements on the native handle
     QHash<QString, std::shared_ptr<KeptQuery>> m_statements; // any other engine: QtSql's, by SQL text
     bool m_qtSqlStatements = false;
+    bool m_rollbackJournal = false;
     QString m_path;
     QString m_journalMode;
     bool m_connected = false;
