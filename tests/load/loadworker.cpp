@@ -8,7 +8,7 @@
 //
 //   loadworker take DB LOGIN PASSWORD SESSIONS [rollback] [stop-after N | stop-in-store N]
 //     stop-after N:    after the N-th stored answer of the first session, print "stopped" and wait
-//     stop-in-store N: in the store of answer N+1, once its first row is written, print
+//     stop-in-store N: in the store of answer N+1, once its Statistic row (the last) is written, print
 //                      "in-store" and wait (the test kills the process there)
 //   loadworker hold DB idle|write [rollback]
 //     keeps the file open (idle), or inside a write transaction that has added one Log row
@@ -68,9 +68,9 @@ sqlite3* nativeHandle()
     return SqliteExtensions::nativeHandle(QSqlDatabase::database(names.constFirst(), false).driver()->handle());
 }
 
-void stopOnProtocolRow(void*, int, const char*, const char* table, sqlite3_int64)
+void stopOnStatisticRow(void*, int, const char*, const char* table, sqlite3_int64)
 {
-    if (qstrcmp(table, "Protocol") == 0)
+    if (qstrcmp(table, "Statistic") == 0)
         waitToBeKilled("in-store");
 }
 
@@ -106,7 +106,7 @@ int take(const QStringList& args, ReportingMessages& messages)
             if (session.answeredCount() == stopAfter)
                 waitToBeKilled("stopped");
             if (session.answeredCount() == stopInStore)
-                sqlite3_update_hook(nativeHandle(), &stopOnProtocolRow, nullptr);
+                sqlite3_update_hook(nativeHandle(), &stopOnStatisticRow, nullptr);
             if (!session.rows().isEmpty())
                 session.toggle(int(session.rows().size()) - 1 - s % int(session.rows().size()));
             const int before = session.answeredCount();

@@ -111,12 +111,15 @@ private:
     struct KeptQuery;
 
     QSqlQuery& prepared(const QString& sql, const Params& params);
+    Query openOnce(const QString& sql, const Params& params);
+    int executeOnce(const QString& sql, const Params& params);
     void forgetStatements();
     void ensureUsable() const;
     bool fileUnchanged() const;
     void checkFileUnchanged();
     void endWait();
     static int onBusy(void* self, int count);
+    template <typename Run> auto rerunWhileBusy(bool rerunnable, Run run) -> decltype(run());
 
     struct CallScope;
 
@@ -141,7 +144,7 @@ private:
 
     BusyObserver* m_busyObserver = nullptr;
     int m_busyTimeoutMs = 30000;
-    QElapsedTimer m_busySince;
+    QElapsedTimer m_busySince; // invalid until the statement under way first meets a lock
     bool m_waitShown = false;
     bool m_inObserver = false;
 };
