@@ -359,8 +359,9 @@ void TestLoad::maintenanceBesideAnotherProcess()
         QVERIFY2(messages.last().text.contains(QStringLiteral("database is locked")), qPrintable(messages.last().text));
     }
     const QString copy = QDir(m_db->folder()).filePath(QStringLiteral("copy.mdb"));
-    const bool backedUp = Maintenance::backup(copy);
-    QCOMPARE(QFileInfo::exists(copy), backedUp);
+    // A copy only reads: it is made beside a writer too, of what was committed.
+    QVERIFY(Maintenance::backup(copy));
+    QCOMPARE(messages.shown.size(), compacted ? 0 : 1);
 
     // The other process goes on and its writes land; nothing was lost on either side.
     other.process->write("go\n");
@@ -370,12 +371,11 @@ void TestLoad::maintenanceBesideAnotherProcess()
     QCOMPARE(db.open(tables).textAt(0, 0), before);
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='hold'")), writing ? 2 : 1);
     QCOMPARE(integrity(), QStringLiteral("ok"));
-    if (backedUp) {
-        db.disconnect();
-        db.connect(copy);
-        QCOMPARE(db.open(tables).textAt(0, 0), before);
-        QCOMPARE(integrity(), QStringLiteral("ok"));
-    }
+    db.disconnect();
+    db.connect(copy);
+    QCOMPARE(db.open(tables).textAt(0, 0), before);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='hold'")), 0);
+    QCOMPARE(integrity(), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestLoad)

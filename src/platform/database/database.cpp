@@ -30,7 +30,8 @@ DatabaseError qtSqlError(const QSqlError& e)
 {
     bool numeric = false;
     const int code = e.nativeErrorCode().toInt(&numeric);
-    return DatabaseError(engineMessage(e), numeric ? DatabaseError::kindOfSqliteCode(code) : DatabaseError::Kind::Other);
+    return DatabaseError(engineMessage(e), numeric ? DatabaseError::kindOfSqliteCode(code) : DatabaseError::Kind::Other,
+                         numeric ? code : 0);
 }
 
 QVariant storedForm(const QVariant& v)
@@ -197,7 +198,8 @@ template <typename Run> auto Database::rerunWhileBusy(bool rerunnable, Run run) 
         try {
             return run();
         } catch (const DatabaseError& e) {
-            if (!rerunnable || e.kind() != DatabaseError::Kind::Busy || !m_connected)
+            // Only another connection's lock passes; a table locked by this connection stays so.
+            if (!rerunnable || (e.engineCode() & 0xff) != SQLITE_BUSY || !m_connected)
                 throw;
             // Pauses, shows the wait like any other, and says when the timeout is over.
             if (onBusy(this, attempt) == 0)
