@@ -50,6 +50,8 @@ private Q_SLOTS:
     void reconnectKeepsTheFile();
     void writerWaitsForAnotherWorkstationsLock();
     void longWaitIsShownUntilItEnds();
+    void writeRefusedWithoutAWaitIsRunAgain_data();
+    void writeRefusedWithoutAWaitIsRunAgain();
     void engineFailuresAreExplained_data();
     void engineFailuresAreExplained();
     void fileDeletedOrReplacedTakesNoWrites_data();
@@ -617,6 +619,52 @@ void TestDatabaseAdapter::longWaitIsShownUntilItEnds()
     QCOMPARE(observer.calls.count(QStringLiteral("ended")), 1);
     QVERIFY(observer.nestedStatementRefused);
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Test_ID=99")), 2);
+}
+
+void TestDatabaseAdapter::writeRefusedWithoutAWaitIsRunAgain_data()
+{
+    QTest::addColumn<bool>("rollback");
+    QTest::newRow("WAL") << false;
+    QTest::newRow("rollback journal") << true;
+}
+
+void TestDatabaseAdapter::writeRefusedWithoutAWaitIsRunAgain()
+{
+    // A connection that is reading and asks to write while another workstation holds the write
+    // lock is refused by the engine at once (waiting could deadlock). Once the other is done, the
+    // same write goes through: the adapter runs it again instead of failing. (The other ends with
+    // nothing written: under a rollback journal its commit would wait for our reading to end.)
+    QFETCH(bool, rollback);
+    auto& db = Database::instance();
+    db.setRollbackJournal(rollback);
+    db.reconnect();
+    db.setRollbackJournal(false);
+    QCOMPARE(db.journalMode(), rollback ? QStringLiteral("delete") : QStringLiteral("wal"));
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(m_db->path().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<bool> released = false;
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        released = sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    });
+    const int users = TestDatabase::count(QStringLiteral("SELECT * FROM Users"));
+    int written = 0;
+    try {
+        db.forEach(QStringLiteral("SELECT ID FROM Users ORDER BY ID"), {}, [&](const Query& row) {
+            written += db.execute(QStringLiteral("INSERT INTO Questions (Test_ID, Num) VALUES (99, :Num)"),
+                                  {{QStringLiteral("Num"), row.integer(QStringLiteral("ID"))}});
+        });
+    } catch (const DatabaseError& e) {
+        holder.join();
+        sqlite3_close(other);
+        QFAIL(qPrintable(e.message()));
+    }
+    holder.join();
+    sqlite3_close(other);
+    QVERIFY(released);
+    QCOMPARE(written, users);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Questions WHERE Test_ID=99")), users);
 }
 
 void TestDatabaseAdapter::engineFailuresAreExplained_data()

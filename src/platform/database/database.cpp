@@ -30,7 +30,8 @@ DatabaseError qtSqlError(const QSqlError& e)
 {
     bool numeric = false;
     const int code = e.nativeErrorCode().toInt(&numeric);
-    return DatabaseError(engineMessage(e), numeric ? DatabaseError::kindOfSqliteCode(code) : DatabaseError::Kind::Other);
+    return DatabaseError(engineMessage(e), numeric ? DatabaseError::kindOfSqliteCode(code) : DatabaseError::Kind::Other,
+                         numeric ? code : 0);
 }
 
 QVariant storedForm(const QVariant& v)
@@ -149,6 +150,7 @@ struct Database::CallScope
     {
         if (db.m_inObserver)
             throw DatabaseError(QStringLiteral("database is locked"), DatabaseError::Kind::Busy);
+        db.m_busySince.invalidate();
     }
     ~CallScope() { m_db.endWait(); }
     CallScope(const CallScope&) = delete;
@@ -161,7 +163,8 @@ private:
 int Database::onBusy(void* self, int count)
 {
     auto* db = static_cast<Database*>(self);
-    if (count == 0)
+    // One wait for the whole statement, however often it is run again.
+    if (!db->m_busySince.isValid())
         db->m_busySince.start();
     const qint64 waited = db->m_busySince.elapsed();
     if (waited >= db->m_busyTimeoutMs)
@@ -182,6 +185,27 @@ int Database::onBusy(void* self, int count)
         db->m_inObserver = false;
     }
     return 1;
+}
+
+// The engine gives up on a lock at once, without waiting, where waiting could deadlock (a
+// connection that is reading asks to write) or where its snapshot has gone stale, and a rollback
+// journal over many writers makes that common. A statement that is a transaction of its own
+// (BEGIN and plain statements outside a transaction) and COMMIT, which keeps the transaction on
+// a busy failure, are run again until the busy timeout instead: the user sees a wait at most.
+template <typename Run> auto Database::rerunWhileBusy(bool rerunnable, Run run) -> decltype(run())
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return run();
+        } catch (const DatabaseError& e) {
+            // Only another connection's lock passes; a table locked by this connection stays so.
+            if (!rerunnable || (e.engineCode() & 0xff) != SQLITE_BUSY || !m_connected)
+                throw;
+            // Pauses, shows the wait like any other, and says when the timeout is over.
+            if (onBusy(this, attempt) == 0)
+                throw;
+        }
+    }
 }
 
 void Database::endWait()
@@ -287,7 +311,7 @@ void Database::connect(const QString& path, OpenMode mode)
 
     try {
         // WAL cannot work over a network share: its shared memory index needs one host.
-        const bool network = isOnNetworkFileSystem(path);
+        const bool network = m_rollbackJournal || isOnNetworkFileSystem(path);
         Query journal = open(network ? QStringLiteral("PRAGMA journal_mode=DELETE")
                                   : QStringLiteral("PRAGMA journal_mode=WAL"));
         m_journalMode = journal.text(QStringLiteral("journal_mode")).toLower();
@@ -365,6 +389,11 @@ Query Database::open(const QString& sql, const Params& params)
 {
     ensureUsable();
     CallScope scope(*this);
+    return rerunWhileBusy(m_transactionDepth == 0, [&] { return openOnce(sql, params); });
+}
+
+Query Database::openOnce(const QString& sql, const Params& params)
+{
     if (m_native)
         return m_native->open(sql, params);
     QSqlQuery& q = prepared(sql, params);
@@ -427,6 +456,12 @@ int Database::execute(const QString& sql, const Params& params)
     if (m_transactionDepth == 0)
         checkFileUnchanged();
     CallScope scope(*this);
+    const bool rerunnable = m_transactionDepth == 0 || sql == QLatin1String("COMMIT");
+    return rerunWhileBusy(rerunnable, [&] { return executeOnce(sql, params); });
+}
+
+int Database::executeOnce(const QString& sql, const Params& params)
+{
     if (m_native) {
         const int affected = m_native->execute(sql, params);
         if (const qint64 id = m_native->lastInsertId(); id != 0)

@@ -56,6 +56,10 @@ public:
     QString path() const { return m_path; }
     /// "wal" or "delete": the journal chosen for the file at connect().
     QString journalMode() const { return m_journalMode; }
+    /// On: every later connect() takes the rollback journal, as on a network share, wherever the
+    /// file lies (a share the program cannot recognise as one). Every process that opens the
+    /// file must then do the same.
+    void setRollbackJournal(bool on) { m_rollbackJournal = on; }
 
     /// The tables of a database file and their columns, read without changing the file in any
     /// way (no journal, no lock files left behind). Throws DatabaseError for a file the engine
@@ -107,18 +111,22 @@ private:
     struct KeptQuery;
 
     QSqlQuery& prepared(const QString& sql, const Params& params);
+    Query openOnce(const QString& sql, const Params& params);
+    int executeOnce(const QString& sql, const Params& params);
     void forgetStatements();
     void ensureUsable() const;
     bool fileUnchanged() const;
     void checkFileUnchanged();
     void endWait();
     static int onBusy(void* self, int count);
+    template <typename Run> auto rerunWhileBusy(bool rerunnable, Run run) -> decltype(run());
 
     struct CallScope;
 
     std::unique_ptr<SqliteStatements> m_native;              // SQLite: statements on the native handle
     QHash<QString, std::shared_ptr<KeptQuery>> m_statements; // any other engine: QtSql's, by SQL text
     bool m_qtSqlStatements = false;
+    bool m_rollbackJournal = false;
     QString m_path;
     QString m_journalMode;
     bool m_connected = false;
@@ -136,7 +144,7 @@ private:
 
     BusyObserver* m_busyObserver = nullptr;
     int m_busyTimeoutMs = 30000;
-    QElapsedTimer m_busySince;
+    QElapsedTimer m_busySince; // invalid until the statement under way first meets a lock
     bool m_waitShown = false;
     bool m_inObserver = false;
 };

@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-DatabaseError::DatabaseError(const QString& engineText, Kind kind)
-    : std::runtime_error(engineText.toStdString()), m_engineText(engineText), m_kind(kind)
+DatabaseError::DatabaseError(const QString& engineText, Kind kind, int engineCode)
+    : std::runtime_error(engineText.toStdString()), m_engineText(engineText), m_kind(kind), m_engineCode(engineCode)
 {
 }
 

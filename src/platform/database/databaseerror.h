@@ -21,7 +21,7 @@ public:
         FileReplaced, // the connected file was deleted or replaced under the program
     };
 
-    explicit DatabaseError(const QString& engineText, Kind kind = Kind::Other);
+    explicit DatabaseError(const QString& engineText, Kind kind = Kind::Other, int engineCode = 0);
 
     /// The kind of a SQLite result code (primary or extended).
     static Kind kindOfSqliteCode(int code);
@@ -29,8 +29,11 @@ public:
     QString message() const;
     QString engineText() const { return m_engineText; }
     Kind kind() const { return m_kind; }
+    /// The engine's own result code where it gave one, else 0.
+    int engineCode() const { return m_engineCode; }
 
 private:
     QString m_engineText;
     Kind m_kind;
+    int m_engineCode;
 };

@@ -116,7 +116,7 @@ void SqliteStatements::fail(sqlite3_stmt* reset)
     const int code = sqlite3_extended_errcode(m_db);
     if (reset)
         sqlite3_reset(reset);
-    throw DatabaseError(message, DatabaseError::kindOfSqliteCode(code));
+    throw DatabaseError(message, DatabaseError::kindOfSqliteCode(code), code);
 }
 
 SqliteStatements::Statement SqliteStatements::compile(const QString& sql, bool persistent)
