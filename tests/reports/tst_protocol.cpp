@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -621,6 +622,16 @@ void TestProtocol::progressAdvancesPerAnswer()
 
 void TestProtocol::shownFileAndEvent()
 {
+    // Shown files go to a folder of this test: the user's own keeps them for a day.
+    QTemporaryDir temporary;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restoreTemp = qScopeGuard([&oldTemp] {
+        if (oldTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
+    });
     FakeOpener opener;
     opener.hasApplication = true;
     const int test = m_db->addTest(QStringLiteral("Баллы"), 2);
@@ -634,7 +645,8 @@ void TestProtocol::shownFileAndEvent()
     QVERIFY(m_messages->shown.isEmpty());
     QCOMPARE(opener.opened.size(), 1);
     const QString path = opener.opened.first().toLocalFile();
-    QVERIFY2(path.endsWith(QStringLiteral("Протокол тестирования.docx")), qPrintable(path));
+    QVERIFY2(path.startsWith(temporary.path()) && path.endsWith(QStringLiteral("/Протокол тестирования.docx")),
+             qPrintable(path));
 
     const QString xml = QString::fromUtf8(ZipArchive(path).read(QStringLiteral("word/document.xml")));
     QString text = xml;
