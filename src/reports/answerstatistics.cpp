@@ -2,7 +2,6 @@
 
 #include "foundation/codes.h"
 #include "foundation/eventlog.h"
-#include "foundation/textorder.h"
 #include "platform/database/database.h"
 #include "platform/office/writeerror.h"
 #include "platform/system/messages.h"
@@ -69,15 +68,6 @@ QHash<int, QString> readOptionTexts(int testId, const QHash<int, int>& wanted)
     return texts;
 }
 
-std::optional<int> testId(const QString& title)
-{
-    const Query test = Database::instance().open(QStringLiteral("SELECT ID FROM Tests WHERE Title=:Title"),
-                                                 {{QStringLiteral("Title"), title}});
-    if (test.isEmpty())
-        return std::nullopt;
-    return test.integer(QStringLiteral("ID"));
-}
-
 QString event(const QString& title)
 {
     return QStringLiteral("Получение статистики ответов по тесту ") + title;
@@ -87,13 +77,7 @@ QString event(const QString& title)
 
 QStringList AnswerStatistics::testTitles()
 {
-    QStringList titles;
-    for (Query query = Database::instance().open(
-             QStringLiteral("SELECT Title FROM Tests WHERE ID IN (SELECT Test_ID FROM Attestation)"));
-         !query.eof(); query.next())
-        titles.append(query.text(QStringLiteral("Title")));
-    TextOrder::sort(titles);
-    return titles;
+    return AnswerTallies::sortedTitles(QStringLiteral("SELECT Title FROM Tests WHERE ID IN (SELECT Test_ID FROM Attestation)"));
 }
 
 Spreadsheet AnswerStatistics::sheet(int testId, bool comments)
@@ -203,7 +187,7 @@ Spreadsheet AnswerStatistics::sheet(int testId, bool comments)
 
 bool AnswerStatistics::show(const QString& title, bool comments)
 {
-    const std::optional<int> test = testId(title);
+    const std::optional<int> test = AnswerTallies::testId(title);
     if (!test)
         return false; // deleted meanwhile at another workstation
     try {
@@ -218,7 +202,7 @@ bool AnswerStatistics::show(const QString& title, bool comments)
 
 bool AnswerStatistics::saveAs(const QString& title, bool comments, const QString& path)
 {
-    const std::optional<int> test = testId(title);
+    const std::optional<int> test = AnswerTallies::testId(title);
     if (!test)
         return false;
     sheet(*test, comments).saveAs(path);

@@ -1,4 +1,5 @@
 #include "reports/answertallies.h"
+#include "foundation/textorder.h"
 
 #include "platform/database/database.h"
 #include "platform/system/progress.h"
@@ -142,4 +143,22 @@ AnswerTallies AnswerTallies::read(int testId)
                 ++q.choices[option];
         });
     return tallies;
+}
+
+std::optional<int> AnswerTallies::testId(const QString& title)
+{
+    const Query test = Database::instance().open(QStringLiteral("SELECT ID FROM Tests WHERE Title=:Title"),
+                                                 {{QStringLiteral("Title"), title}});
+    if (test.isEmpty())
+        return std::nullopt;
+    return test.integer(QStringLiteral("ID"));
+}
+
+QStringList AnswerTallies::sortedTitles(const QString& sql)
+{
+    QStringList titles;
+    for (Query query = Database::instance().open(sql); !query.eof(); query.next())
+        titles.append(query.text(QStringLiteral("Title")));
+    TextOrder::sort(titles);
+    return titles;
 }

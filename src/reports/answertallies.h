@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -12,6 +13,11 @@
 class AnswerTallies
 {
 public:
+    /// The test of that title, shared by the two reports on answers; nothing when it is gone.
+    static std::optional<int> testId(const QString& title);
+    /// The titles a statement of one "Title" column gives, in the order the lists show.
+    static QStringList sortedTitles(const QString& sql);
+
     struct Question
     {
         /// Times the question was answered: the base of every share of it.

@@ -3,7 +3,6 @@
 #include "foundation/codes.h"
 #include "foundation/eventlog.h"
 #include "foundation/scoreword.h"
-#include "foundation/textorder.h"
 #include "platform/database/database.h"
 #include "platform/office/textdocument.h"
 #include "platform/office/writeerror.h"
@@ -351,15 +350,6 @@ QHash<int, OptionFacts> readOptions(int testId, const QHash<int, QList<int>>& wa
     return facts;
 }
 
-std::optional<int> testId(const QString& title)
-{
-    const Query test = Database::instance().open(QStringLiteral("SELECT ID FROM Tests WHERE Title=:Title"),
-                                                 {{QStringLiteral("Title"), title}});
-    if (test.isEmpty())
-        return std::nullopt;
-    return test.integer(QStringLiteral("ID"));
-}
-
 QString event(const QString& title)
 {
     return QStringLiteral("Анализ результатов по тесту ") + title;
@@ -369,13 +359,7 @@ QString event(const QString& title)
 
 QStringList ResultsAnalysis::testTitles()
 {
-    QStringList titles;
-    for (Query query = Database::instance().open(
-             QStringLiteral("SELECT Title FROM Tests WHERE ID IN (SELECT Test_ID FROM Statistic)"));
-         !query.eof(); query.next())
-        titles.append(query.text(QStringLiteral("Title")));
-    TextOrder::sort(titles);
-    return titles;
+    return AnswerTallies::sortedTitles(QStringLiteral("SELECT Title FROM Tests WHERE ID IN (SELECT Test_ID FROM Statistic)"));
 }
 
 std::unique_ptr<TextDocument> ResultsAnalysis::document(int testId)
@@ -437,7 +421,7 @@ std::unique_ptr<TextDocument> ResultsAnalysis::document(int testId)
 
 bool ResultsAnalysis::show(const QString& title)
 {
-    const std::optional<int> test = testId(title);
+    const std::optional<int> test = AnswerTallies::testId(title);
     if (!test)
         return false; // deleted meanwhile at another workstation
     try {
@@ -452,7 +436,7 @@ bool ResultsAnalysis::show(const QString& title)
 
 bool ResultsAnalysis::saveAs(const QString& title, const QString& path)
 {
-    const std::optional<int> test = testId(title);
+    const std::optional<int> test = AnswerTallies::testId(title);
     if (!test)
         return false;
     document(*test)->saveAs(path);
