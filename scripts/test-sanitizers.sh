@@ -13,5 +13,10 @@ export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1:strict_str
 export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# The tests that run on both engines use a private PostgreSQL server, stopped whatever happens.
+trap '"$here/scripts/postgresql.sh" stop "$build_dir/postgresql"' EXIT
+VESKORA_TEST_POSTGRESQL="$("$here/scripts/postgresql.sh" start "$build_dir/postgresql" 55433)"
+export VESKORA_TEST_POSTGRESQL
+
 cd "$build_dir"
 ctest --output-on-failure -j "$(nproc)" --timeout 900

@@ -34,8 +34,48 @@ QString schemaScript()
     return resourceText(QStringLiteral(":/foundation/schema.sql"));
 }
 
+QString serverSchemaScript()
+{
+    return resourceText(QStringLiteral(":/foundation/schema-postgresql.sql"));
+}
+
+namespace {
+
+// On a server the database exists already (its owner makes it); it gets the tables, all in one
+// transaction, so that a failure leaves it as empty as it was.
+void createServerDatabase(const QString& address, bool demo)
+{
+    Database& db = Database::instance();
+    try {
+        db.connect(address);
+        if (!db.tables().isEmpty())
+            throw DatabaseCreationError(QStringLiteral("База данных %1 не пуста: программа создает свои таблицы "
+                                                       "только в пустой базе данных.")
+                                            .arg(Database::shownAddress(address)));
+        Transaction transaction(db);
+        db.executeScript(serverSchemaScript());
+        if (demo) {
+            db.executeScript(resourceText(QStringLiteral(":/foundation/demo.sql")));
+            hashPasswords(db);
+        }
+        transaction.commit();
+    } catch (const DatabaseError& e) {
+        db.disconnect();
+        throw DatabaseCreationError(e.message());
+    } catch (...) {
+        db.disconnect();
+        throw;
+    }
+}
+
+} // namespace
+
 void createDatabase(const QString& path, bool demo)
 {
+    if (Database::isServerAddress(path)) {
+        createServerDatabase(path, demo);
+        return;
+    }
     const QFileInfo target(path);
     if (target.exists())
         throw DatabaseCreationError(QStringLiteral("Файл %1 уже существует.").arg(path));

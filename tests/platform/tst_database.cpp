@@ -59,6 +59,7 @@ private Q_SLOTS:
     void inspectionLeavesTheFileAsItWas_data();
     void inspectionLeavesTheFileAsItWas();
     void loadableModuleServesTheShell();
+    void serverAddressesAndErrors();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -369,10 +370,15 @@ void TestDatabaseAdapter::likeWithEscape()
     QFETCH(QString, pattern);
     QFETCH(QString, text);
     QFETCH(bool, matches);
-    const Query q =
-        Database::instance().open(QStringLiteral("SELECT :Text LIKE :Pattern ESCAPE '\\' AS M"),
-                                  {{QStringLiteral("Text"), text}, {QStringLiteral("Pattern"), pattern}});
-    QCOMPARE(q.boolean(QStringLiteral("M")), matches);
+    // The server refuses such a pattern outright; the program escapes every backslash it sends.
+    if (TestDatabase::onServer() && pattern.endsWith(QLatin1Char('\\')) && !pattern.endsWith(QStringLiteral("\\\\")))
+        QSKIP("a pattern ending in a lone escape is an error on the server");
+    // Matched against a compared column, as the action log's login filter does.
+    auto& db = Database::instance();
+    db.execute(QStringLiteral("INSERT INTO Log (Event, Login) VALUES ('e', :Text)"), {{QStringLiteral("Text"), text}});
+    const Query q = db.open(QStringLiteral("SELECT count(*) AS N FROM Log WHERE Login LIKE :Pattern ESCAPE '\\'"),
+                            {{QStringLiteral("Pattern"), pattern}});
+    QCOMPARE(q.integer(QStringLiteral("N")) == 1, matches);
 }
 
 void TestDatabaseAdapter::dateValueReadsTwoDigitYears_data()
@@ -416,6 +422,7 @@ void TestDatabaseAdapter::dateValueReadsTwoDigitYears()
 
 void TestDatabaseAdapter::statementsAreKeptAndLeftIdle()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     auto& db = Database::instance();
     sqlite3* handle = *static_cast<sqlite3* const*>(
         QSqlDatabase::database(QSqlDatabase::connectionNames().constFirst()).driver()->handle().data());
@@ -502,7 +509,8 @@ void TestDatabaseAdapter::engineErrorsCarryTheEngineMessage()
         Database::instance().open(QStringLiteral("SELECT * FROM NoSuchTable"));
         QFAIL("no exception");
     } catch (const DatabaseError& e) {
-        QVERIFY2(e.message().contains(QStringLiteral("no such table")), qPrintable(e.message()));
+        const QString expected = TestDatabase::onServer() ? QStringLiteral("does not exist") : QStringLiteral("no such table");
+        QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
     }
     // The connection still works after a failed statement.
     QCOMPARE(Database::instance().open(QStringLiteral("SELECT * FROM Users")).recordCount(), 3);
@@ -510,6 +518,7 @@ void TestDatabaseAdapter::engineErrorsCarryTheEngineMessage()
 
 void TestDatabaseAdapter::fileThatIsNoDatabaseIsRefused()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     const QString path = m_db->folder() + QStringLiteral("/note.mdb");
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -527,12 +536,14 @@ void TestDatabaseAdapter::fileThatIsNoDatabaseIsRefused()
 
 void TestDatabaseAdapter::journalIsWalOnLocalDisk()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     QVERIFY(!Database::isOnNetworkFileSystem(m_db->path()));
     QCOMPARE(Database::instance().journalMode(), QStringLiteral("wal"));
 }
 
 void TestDatabaseAdapter::reconnectKeepsTheFile()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     auto& db = Database::instance();
     db.disconnect();
     QVERIFY(!db.isConnected());
@@ -544,6 +555,7 @@ void TestDatabaseAdapter::reconnectKeepsTheFile()
 
 void TestDatabaseAdapter::writerWaitsForAnotherWorkstationsLock()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     // Another workstation holds the write lock for a moment; our insert waits for it instead of failing.
     sqlite3* other = nullptr;
     QCOMPARE(sqlite3_open(m_db->path().toUtf8().constData(), &other), SQLITE_OK);
@@ -596,6 +608,7 @@ QByteArray fileDigest(const QString& path)
 
 void TestDatabaseAdapter::longWaitIsShownUntilItEnds()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     RecordingObserver observer;
     auto& db = Database::instance();
     db.setBusyObserver(&observer);
@@ -630,6 +643,7 @@ void TestDatabaseAdapter::writeRefusedWithoutAWaitIsRunAgain_data()
 
 void TestDatabaseAdapter::writeRefusedWithoutAWaitIsRunAgain()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     // A connection that is reading and asks to write while another workstation holds the write
     // lock is refused by the engine at once (waiting could deadlock). Once the other is done, the
     // same write goes through: the adapter runs it again instead of failing. (The other ends with
@@ -687,6 +701,7 @@ void TestDatabaseAdapter::engineFailuresAreExplained_data()
 
 void TestDatabaseAdapter::engineFailuresAreExplained()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     QFETCH(QString, fault);
     QFETCH(int, kind);
     QFETCH(QString, explanation);
@@ -744,6 +759,7 @@ void TestDatabaseAdapter::fileDeletedOrReplacedTakesNoWrites_data()
 
 void TestDatabaseAdapter::fileDeletedOrReplacedTakesNoWrites()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     QFETCH(QString, how);
     QFETCH(bool, inTransaction);
     auto& db = Database::instance();
@@ -798,6 +814,7 @@ void TestDatabaseAdapter::inspectionLeavesTheFileAsItWas_data()
 
 void TestDatabaseAdapter::inspectionLeavesTheFileAsItWas()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     QFETCH(QString, journal);
     const QString path = m_db->folder() + QStringLiteral("/foreign.db");
     {
@@ -828,6 +845,7 @@ void TestDatabaseAdapter::inspectionLeavesTheFileAsItWas()
 
 void TestDatabaseAdapter::loadableModuleServesTheShell()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty())
         QSKIP("sqlite3 shell not installed");
@@ -841,6 +859,50 @@ void TestDatabaseAdapter::loadableModuleServesTheShell()
                     QStringLiteral("SELECT Username FROM Users WHERE Login='иии';")});
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("Иванов Иван"));
+}
+
+
+void TestDatabaseAdapter::serverAddressesAndErrors()
+{
+    QVERIFY(Database::isServerAddress(QStringLiteral("POSTGRES://host/base")));
+    QVERIFY(!Database::isServerAddress(QStringLiteral("/srv/postgresql://x.mdb")));
+    // What may be shown or logged of an address never holds its password.
+    QCOMPARE(Database::shownAddress(QStringLiteral("postgresql://ann:secret@db.local:5433/veskora")),
+             QStringLiteral("postgresql://ann@db.local:5433/veskora"));
+    if (!TestDatabase::onServer())
+        QSKIP("needs the test server");
+
+    auto& db = Database::instance();
+    const auto failure = [&db](const QString& address) {
+        try {
+            db.connect(address);
+        } catch (const DatabaseError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    // A closed port: the client library's own words, and nothing left connected.
+    const QString refused = failure(QStringLiteral("postgresql://veskora:veskora@127.0.0.1:1/postgres"));
+    QVERIFY2(refused.contains(QStringLiteral("127.0.0.1")) && refused.contains(QStringLiteral("refused")),
+             qPrintable(refused));
+    QVERIFY(!db.isConnected());
+    // No database named: the form an address takes.
+    const QString malformed = failure(QStringLiteral("postgresql://veskora:secret@127.0.0.1:55432"));
+    QVERIFY2(malformed.contains(QStringLiteral("postgresql://пользователь:пароль@сервер:порт/база")) &&
+                 !malformed.contains(QStringLiteral("secret")),
+             qPrintable(malformed));
+    QVERIFY(!db.isConnected());
+
+    // Back on the test's database: an INSERT hands back its row's ID, one transaction rolls back whole.
+    db.connect(m_db->path());
+    db.execute(QStringLiteral("INSERT INTO Tests (Title) VALUES ('y')"));
+    QCOMPARE(db.lastInsertId(),
+             db.open(QStringLiteral("SELECT ID FROM Tests WHERE Title='y'")).integer(QStringLiteral("ID")));
+    {
+        Transaction t(db);
+        db.execute(QStringLiteral("DELETE FROM Tests"));
+    }
+    QCOMPARE(db.open(QStringLiteral("SELECT count(*) AS N FROM Tests")).integer(QStringLiteral("N")), 3);
 }
 
 int main(int argc, char** argv)

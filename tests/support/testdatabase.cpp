@@ -6,7 +6,9 @@
 #include "platform/database/database.h"
 #include "platform/system/paths.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,8 +20,46 @@ TestDatabase::TestDatabase(Start start) : m_dir(std::make_unique<QTemporaryDir>(
 {
     m_path = m_dir->filePath(QStringLiteral("Veskora.mdb"));
     useFolders(m_dir->path(), m_dir->filePath(QStringLiteral("appdata")));
+    if (start != Start::NoFile && onServer()) {
+        m_path = emptyServerDatabase();
+        createDatabase(m_path, start == Start::Demo);
+        return;
+    }
     if (start != Start::NoFile)
         createDatabase(m_path, start == Start::Demo);
+}
+
+bool TestDatabase::onServer()
+{
+    return qEnvironmentVariable("VESKORA_TEST_ENGINE") == QLatin1String("postgresql");
+}
+
+QString TestDatabase::serverAddress()
+{
+    const QString configured = qEnvironmentVariable("VESKORA_TEST_POSTGRESQL");
+    // The address scripts/postgresql.sh gives its server.
+    return configured.isEmpty() ? QStringLiteral("postgresql://veskora:veskora@127.0.0.1:55432/postgres") : configured;
+}
+
+QString TestDatabase::emptyServerDatabase()
+{
+    // One database per test process (tests run side by side), emptied for every fixture.
+    QUrl url(serverAddress());
+    const QString name = QStringLiteral("veskora_test_%1").arg(QCoreApplication::applicationPid());
+    static bool made = false;
+    auto& db = Database::instance();
+    if (!made) {
+        db.connect(url.toString());
+        db.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        db.execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+        db.disconnect();
+        made = true;
+    }
+    url.setPath(QLatin1Char('/') + name);
+    db.connect(url.toString());
+    db.executeScript(QStringLiteral("DROP SCHEMA public CASCADE; CREATE SCHEMA public;"));
+    db.disconnect();
+    return url.toString();
 }
 
 QString TestDatabase::addDatabaseFile(const QString& path) const

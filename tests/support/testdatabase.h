@@ -26,7 +26,12 @@ public:
     explicit TestDatabase(Start start);
     ~TestDatabase();
 
+    /// The file's path, or on a server the database's address.
     QString path() const { return m_path; }
+    /// True when the tests of this process run on the PostgreSQL server of the test scripts
+    /// (VESKORA_TEST_ENGINE=postgresql, address in VESKORA_TEST_POSTGRESQL) instead of files.
+    static bool onServer();
+    static QString serverAddress();
     QString folder() const { return m_dir->path(); }
 
     /// A further empty database of the program at that path (relative to folder(), or absolute),
@@ -67,6 +72,16 @@ public:
     static QString shownPassword(const QString& stored, const QStringList& expected);
 
 private:
+    static QString emptyServerDatabase();
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
 };
+
+/// Skips a test of the database file itself (journal, locks, the file's identity) when the
+/// tests run on the server.
+#define VESKORA_FILE_ENGINE_ONLY()                                                                 \
+    do {                                                                                           \
+        if (TestDatabase::onServer())                                                              \
+            QSKIP("a test of the database file");                                                  \
+    } while (false)

@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -26,12 +29,53 @@ QString engineMessage(const QSqlError& e)
     return db.isEmpty() ? e.text().trimmed() : db;
 }
 
-DatabaseError qtSqlError(const QSqlError& e)
+DatabaseError qtSqlError(const QSqlError& e, Database::Engine engine = Database::Engine::Sqlite)
 {
+    if (engine == Database::Engine::PostgreSql) {
+        // The server's code is its SQLSTATE: a lock given up on, a deadlock broken or a
+        // snapshot that cannot be serialised all mean another workstation was in the way.
+        static const QStringList busy = {QStringLiteral("40P01"), QStringLiteral("40001"), QStringLiteral("55P03")};
+        const QString state = e.nativeErrorCode();
+        const auto kind = busy.contains(state)                 ? DatabaseError::Kind::Busy
+                          : state == QLatin1String("53100") ? DatabaseError::Kind::Full
+                                                            : DatabaseError::Kind::Other;
+        return DatabaseError(engineMessage(e), kind);
+    }
     bool numeric = false;
     const int code = e.nativeErrorCode().toInt(&numeric);
     return DatabaseError(engineMessage(e), numeric ? DatabaseError::kindOfSqliteCode(code) : DatabaseError::Kind::Other,
                          numeric ? code : 0);
+}
+
+// Statements the server cannot prepare (transaction control, maintenance, settings) run as they are.
+bool preparable(const QString& sql)
+{
+    static const QRegularExpression dml(QStringLiteral(R"(^\s*(SELECT|INSERT|UPDATE|DELETE|WITH|VALUES)\b)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return dml.match(sql).hasMatch();
+}
+
+void readRows(QSqlQuery& q, Query& result, bool oneRowOnly = false)
+{
+    const int columnCount = int(result.columns().size());
+    while (q.next()) {
+        if (oneRowOnly)
+            result.clearRecords();
+        for (int i = 0; i < columnCount; ++i)
+            result.appendValue(q.value(i));
+        result.endRecord();
+        if (oneRowOnly)
+            return;
+    }
+}
+
+QStringList columnsOf(const QSqlQuery& q)
+{
+    QStringList columns;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        columns << rec.fieldName(i);
+    return columns;
 }
 
 QVariant storedForm(const QVariant& v)
@@ -50,13 +94,22 @@ QVariant storedForm(const QVariant& v)
     }
 }
 
+QVariant storedForm(const QVariant& v, Database::Engine engine)
+{
+    // The server's boolean columns take no numbers.
+    if (engine == Database::Engine::PostgreSql && v.typeId() == QMetaType::Bool)
+        return v;
+    return storedForm(v);
+}
+
 } // namespace
 
 // The QtSql path, for engines without a native one.
 struct Database::KeptQuery
 {
     QSqlQuery query;
-    QStringList bound; // placeholders bound the last time
+    QStringList bound;      // placeholders bound the last time
+    bool returnsId = false; // the server hands back the new row's ID
 };
 
 QSqlQuery& Database::prepared(const QString& sql, const Params& params)
@@ -68,16 +121,28 @@ QSqlQuery& Database::prepared(const QString& sql, const Params& params)
             m_statements.clear();
         QSqlQuery q(QSqlDatabase::database(connectionName, false));
         q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw qtSqlError(q.lastError());
-        it = m_statements.insert(sql, std::make_shared<KeptQuery>(KeptQuery{std::move(q), {}}));
+        QString text = sql;
+        bool returnsId = false;
+        if (m_engine == Engine::PostgreSql) {
+            // The server has no last-insert ID of the connection: the INSERT hands it back.
+            static const QRegularExpression insert(QStringLiteral(R"(^\s*INSERT\s+INTO\s+(\w+))"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            const auto m = insert.match(sql);
+            if (m.hasMatch() && m_identityTables.contains(m.captured(1).toLower())) {
+                text += QStringLiteral(" RETURNING ID");
+                returnsId = true;
+            }
+        }
+        if (!q.prepare(text))
+            throw qtSqlError(q.lastError(), m_engine);
+        it = m_statements.insert(sql, std::make_shared<KeptQuery>(KeptQuery{std::move(q), {}, returnsId}));
     }
     KeptQuery& kept = **it;
     QSqlQuery& q = kept.query;
     QStringList bound;
     for (const auto& [name, value] : params) {
         const QString placeholder = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
-        q.bindValue(placeholder, storedForm(value));
+        q.bindValue(placeholder, storedForm(value, m_engine));
         bound << placeholder;
     }
     // A kept query keeps its values too: a placeholder left out is null, not last time's value.
@@ -86,11 +151,116 @@ QSqlQuery& Database::prepared(const QString& sql, const Params& params)
             q.bindValue(placeholder, QVariant());
     kept.bound = bound;
     if (!q.exec()) {
-        const DatabaseError error = qtSqlError(q.lastError());
+        const DatabaseError error = qtSqlError(q.lastError(), m_engine);
         q.finish();
         throw error;
     }
+    if (kept.returnsId && q.next())
+        m_lastInsertId = q.value(0).toInt();
     return q;
+}
+
+bool Database::isServerAddress(const QString& target)
+{
+    return target.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           target.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+QString Database::shownAddress(const QString& target)
+{
+    if (!isServerAddress(target))
+        return target;
+    return QUrl(target).toString(QUrl::RemovePassword);
+}
+
+void Database::runUnprepared(const QString& sql)
+{
+    QSqlQuery q(QSqlDatabase::database(connectionName, false));
+    if (!q.exec(sql))
+        throw qtSqlError(q.lastError(), m_engine);
+}
+
+void Database::connectServer(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.path().size() < 2)
+        throw DatabaseError(QStringLiteral("Адрес сервера PostgreSQL указан неверно: %1\n"
+                                           "Нужен вид postgresql://пользователь:пароль@сервер:порт/база.")
+                                .arg(shownAddress(address)));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw DatabaseError(QStringLiteral("Не установлен драйвер PostgreSQL для Qt (пакет libqt6sql6-psql)."));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(url.host());
+    if (url.port() > 0)
+        db.setPort(url.port());
+    db.setUserName(url.userName(QUrl::FullyDecoded));
+    db.setPassword(url.password(QUrl::FullyDecoded));
+    db.setDatabaseName(url.path(QUrl::FullyDecoded).mid(1));
+    // Options of the address (sslmode=require, ...) go to the client library as they are.
+    QStringList options;
+    bool timeout = false;
+    bool application = false;
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        options << key + QLatin1Char('=') + value;
+        timeout = timeout || key == QLatin1String("connect_timeout");
+        application = application || key == QLatin1String("application_name");
+    }
+    if (!timeout)
+        options << QStringLiteral("connect_timeout=10");
+    if (!application)
+        options << QStringLiteral("application_name=Veskora");
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open()) {
+        const DatabaseError error = qtSqlError(db.lastError(), Engine::PostgreSql);
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw error;
+    }
+    m_engine = Engine::PostgreSql;
+    m_connected = true;
+    try {
+        runUnprepared(QStringLiteral("SET client_min_messages TO warning"));
+        // Defaults such as the log's event time use 'now' in the workstation's time, as on a file.
+        static const QRegularExpression zoneName(QStringLiteral(R"(^[A-Za-z0-9_/+-]+$)"));
+        const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        if (zoneName.match(zone).hasMatch()) {
+            try {
+                runUnprepared(QStringLiteral("SET TIME ZONE '%1'").arg(zone));
+            } catch (const DatabaseError&) {
+                // A zone the server does not know: its own stays.
+            }
+        }
+        readIdentityTables();
+    } catch (const DatabaseError&) {
+        disconnect();
+        throw;
+    }
+}
+
+void Database::readIdentityTables()
+{
+    m_identityTables.clear();
+    if (m_engine != Engine::PostgreSql)
+        return;
+    const Query q = open(QStringLiteral("SELECT table_name FROM information_schema.columns WHERE "
+                                        "table_schema=current_schema() AND column_name='id' AND is_identity='YES'"));
+    for (int i = 0; i < q.recordCount(); ++i)
+        m_identityTables << q.textAt(i, 0).toLower();
+    // Statements prepared before the schema existed would not hand back IDs.
+    m_statements.clear();
+}
+
+QMap<QString, QStringList> Database::tables()
+{
+    ensureUsable();
+    if (m_engine == Engine::Sqlite)
+        return inspect(m_path);
+    QMap<QString, QStringList> result;
+    const Query q = open(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE "
+                                        "table_schema=current_schema() ORDER BY table_name, ordinal_position"));
+    for (int i = 0; i < q.recordCount(); ++i)
+        result[q.textAt(i, 0)] << q.textAt(i, 1);
+    return result;
 }
 
 Database& Database::instance()
@@ -198,14 +368,21 @@ template <typename Run> auto Database::rerunWhileBusy(bool rerunnable, Run run) 
         try {
             return run();
         } catch (const DatabaseError& e) {
-            // Only another connection's lock passes; a table locked by this connection stays so.
-            if (!rerunnable || (e.engineCode() & 0xff) != SQLITE_BUSY || !m_connected)
+            if (!rerunnable || !rerunsAfter(e) || !m_connected)
                 throw;
             // Pauses, shows the wait like any other, and says when the timeout is over.
             if (onBusy(this, attempt) == 0)
                 throw;
         }
     }
+}
+
+bool Database::rerunsAfter(const DatabaseError& e) const
+{
+    // Only another connection's lock passes; a table locked by this connection stays so.
+    if (m_engine == Engine::Sqlite)
+        return (e.engineCode() & 0xff) == SQLITE_BUSY;
+    return e.kind() == DatabaseError::Kind::Busy;
 }
 
 void Database::endWait()
@@ -278,6 +455,12 @@ void Database::connect(const QString& path, OpenMode mode)
     disconnect();
     m_path = path;
     m_file = {};
+    m_engine = Engine::Sqlite;
+    m_journalMode.clear();
+    if (isServerAddress(path)) {
+        connectServer(path);
+        return;
+    }
     if (mode == OpenMode::ExistingFile && !QFileInfo(path).isFile())
         throw DatabaseError(QStringLiteral("unable to open database file: %1").arg(path), DatabaseError::Kind::CantOpen);
 
@@ -333,6 +516,7 @@ void Database::forgetStatements()
 void Database::disconnect()
 {
     forgetStatements();
+    m_identityTables.clear();
     m_transactionDepth = 0;
     m_connected = false;
     if (!QSqlDatabase::contains(connectionName))
@@ -396,22 +580,21 @@ Query Database::openOnce(const QString& sql, const Params& params)
 {
     if (m_native)
         return m_native->open(sql, params);
-    QSqlQuery& q = prepared(sql, params);
-    QStringList columns;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        columns << rec.fieldName(i);
-    const int columnCount = int(columns.size());
-    Query result(std::move(columns));
-    while (q.next()) {
-        for (int i = 0; i < columnCount; ++i)
-            result.appendValue(q.value(i));
-        result.endRecord();
+    if (m_engine == Engine::PostgreSql && !preparable(sql)) {
+        QSqlQuery q(QSqlDatabase::database(connectionName, false));
+        if (!q.exec(sql))
+            throw qtSqlError(q.lastError(), m_engine);
+        Query result(columnsOf(q));
+        readRows(q, result);
+        return result;
     }
+    QSqlQuery& q = prepared(sql, params);
+    Query result(columnsOf(q));
+    readRows(q, result);
     const QSqlError error = q.lastError();
     q.finish();
     if (error.isValid())
-        throw qtSqlError(error);
+        throw qtSqlError(error, m_engine);
     return result;
 }
 
@@ -423,30 +606,26 @@ void Database::forEach(const QString& sql, const Params& params, const std::func
         m_native->forEach(sql, params, visit);
         return;
     }
-    // A query of its own: the kept one of this text may be wanted by visit.
+    // A query of its own: the kept one of this text may be wanted by visit. The server's rows
+    // come whole (not row by row), since visit may run statements on the same connection.
     QSqlQuery q(QSqlDatabase::database(connectionName, false));
-    q.setForwardOnly(true);
+    q.setForwardOnly(m_engine == Engine::Sqlite);
     if (!q.prepare(sql))
-        throw qtSqlError(q.lastError());
+        throw qtSqlError(q.lastError(), m_engine);
     for (const auto& [name, value] : params)
-        q.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, storedForm(value));
+        q.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, storedForm(value, m_engine));
     if (!q.exec())
-        throw qtSqlError(q.lastError());
-    QStringList columns;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        columns << rec.fieldName(i);
-    const int columnCount = int(columns.size());
-    Query row(std::move(columns));
-    while (q.next()) {
-        row.clearRecords();
-        for (int i = 0; i < columnCount; ++i)
-            row.appendValue(q.value(i));
-        row.endRecord();
+        throw qtSqlError(q.lastError(), m_engine);
+    Query row(columnsOf(q));
+    while (true) {
+        readRows(q, row, true);
+        if (row.isEmpty())
+            break;
         visit(row);
+        row.clearRecords();
     }
     if (const QSqlError error = q.lastError(); error.isValid())
-        throw qtSqlError(error);
+        throw qtSqlError(error, m_engine);
 }
 
 int Database::execute(const QString& sql, const Params& params)
@@ -456,7 +635,9 @@ int Database::execute(const QString& sql, const Params& params)
     if (m_transactionDepth == 0)
         checkFileUnchanged();
     CallScope scope(*this);
-    const bool rerunnable = m_transactionDepth == 0 || sql == QLatin1String("COMMIT");
+    // A server's failed COMMIT has ended the transaction: running it again would report success.
+    const bool rerunnable =
+        m_transactionDepth == 0 || (m_engine == Engine::Sqlite && sql == QLatin1String("COMMIT"));
     return rerunWhileBusy(rerunnable, [&] { return executeOnce(sql, params); });
 }
 
@@ -466,6 +647,17 @@ int Database::executeOnce(const QString& sql, const Params& params)
         const int affected = m_native->execute(sql, params);
         if (const qint64 id = m_native->lastInsertId(); id != 0)
             m_lastInsertId = int(id);
+        return affected;
+    }
+    if (m_engine == Engine::PostgreSql) {
+        if (!preparable(sql)) {
+            // Transaction control: the server has no IMMEDIATE, its writers do not lock each other out.
+            runUnprepared(sql.startsWith(QLatin1String("BEGIN")) ? QStringLiteral("BEGIN") : sql);
+            return 0;
+        }
+        QSqlQuery& q = prepared(sql, params);
+        const int affected = q.numRowsAffected();
+        q.finish();
         return affected;
     }
     QSqlQuery& q = prepared(sql, params);
@@ -482,6 +674,11 @@ void Database::executeScript(const QString& sql)
     if (m_transactionDepth == 0)
         checkFileUnchanged();
     CallScope scope(*this);
+    if (m_engine == Engine::PostgreSql) {
+        runUnprepared(sql);
+        readIdentityTables();
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     const QString error = SqliteExtensions::executeScript(db.driver()->handle(), sql);
     if (!error.isEmpty())

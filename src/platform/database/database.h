@@ -41,6 +41,13 @@ class Database
 {
 public:
     enum class OpenMode { ExistingFile, CreateFile };
+    enum class Engine { Sqlite, PostgreSql };
+
+    /// True for a PostgreSQL connection URI (postgresql://user:password@host:port/dbname or
+    /// postgres://...), which connect() takes in place of a file path.
+    static bool isServerAddress(const QString& target);
+    /// A server address as it may be shown or logged: the password left out.
+    static QString shownAddress(const QString& target);
 
     static Database& instance();
 
@@ -48,11 +55,17 @@ public:
     /// DateValue, sets the journal (WAL on local disks, rollback journal on network shares)
     /// and a 30-second busy timeout. The file's identity is remembered: a write on a file that
     /// was deleted or replaced since fails (see setConnectionLostHandler).
+    /// A server address instead connects to that PostgreSQL database (mode does not matter: the
+    /// database must exist), in the workstation's time zone; the same statements then run
+    /// there, translated by the adapter where the engine needs it.
     void connect(const QString& path, OpenMode mode = OpenMode::ExistingFile);
+    Engine engine() const { return m_engine; }
+    bool isServer() const { return m_engine == Engine::PostgreSql; }
     void disconnect();
     void reconnect();
     bool isConnected() const { return m_connected; }
-    /// Path of the connected file; kept after disconnect() so that reconnect() can use it.
+    /// Path of the connected file (or the server address); kept after disconnect() so that
+    /// reconnect() can use it.
     QString path() const { return m_path; }
     /// "wal" or "delete": the journal chosen for the file at connect().
     QString journalMode() const { return m_journalMode; }
@@ -65,6 +78,8 @@ public:
     /// way (no journal, no lock files left behind). Throws DatabaseError for a file the engine
     /// cannot read.
     static QMap<QString, QStringList> inspect(const QString& path);
+    /// The same for the connected database (any engine): its tables and their columns.
+    QMap<QString, QStringList> tables();
 
     /// How long a statement waits for another workstation's lock before failing as busy.
     void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
@@ -111,6 +126,10 @@ private:
     struct KeptQuery;
 
     QSqlQuery& prepared(const QString& sql, const Params& params);
+    void connectServer(const QString& address);
+    void runUnprepared(const QString& sql);
+    void readIdentityTables();
+    bool rerunsAfter(const DatabaseError& e) const;
     Query openOnce(const QString& sql, const Params& params);
     int executeOnce(const QString& sql, const Params& params);
     void forgetStatements();
@@ -127,6 +146,9 @@ private:
     QHash<QString, std::shared_ptr<KeptQuery>> m_statements; // any other engine: QtSql's, by SQL text
     bool m_qtSqlStatements = false;
     bool m_rollbackJournal = false;
+    Engine m_engine = Engine::Sqlite;
+    QHash<QString, QString> m_serverSql; // the server's form of each statement text, by text
+    QStringList m_identityTables;         // server: tables whose INSERT gives back the new ID
     QString m_path;
     QString m_journalMode;
     bool m_connected = false;

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A private PostgreSQL 15 server for the tests, on loopback only, with its own data folder.
+# Usage: scripts/postgresql.sh start|stop FOLDER [PORT]
+# start prints the connection URI of a role that may create databases; stop ends the server.
+set -euo pipefail
+
+action="${1:?start or stop}"
+folder="${2:?data folder}"
+port="${3:-55432}"
+bin=/usr/lib/postgresql/15/bin
+
+# The server refuses to run as root: it then runs as the postgres account.
+run() {
+    if [ "$(id -u)" -eq 0 ]; then
+        runuser -u postgres -- "$@"
+    else
+        "$@"
+    fi
+}
+
+case "$action" in
+start)
+    if [ -f "$folder/data/postmaster.pid" ]; then
+        run "$bin/pg_ctl" -D "$folder/data" -m immediate stop >/dev/null 2>&1 || true
+    fi
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    [ "$(id -u)" -eq 0 ] && chown postgres: "$folder"
+    # Russian order and letter case for every alphabet, as the program's own text rule.
+    run "$bin/initdb" -D "$folder/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 \
+        --locale-provider=icu --icu-locale=ru >"$folder/initdb.log" 2>&1
+    run "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
+        -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories='$folder' -c fsync=off -c max_connections=100" \
+        start >/dev/null
+    run "$bin/psql" -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
+        -c "CREATE ROLE veskora LOGIN CREATEDB PASSWORD 'veskora'" >/dev/null
+    echo "postgresql://veskora:veskora@127.0.0.1:$port/postgres"
+    ;;
+stop)
+    if [ -f "$folder/data/postmaster.pid" ]; then
+        run "$bin/pg_ctl" -D "$folder/data" -m fast stop >/dev/null
+    fi
+    ;;
+*)
+    echo "usage: $0 start|stop FOLDER [PORT]" >&2
+    exit 2
+    ;;
+esac
