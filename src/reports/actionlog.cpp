@@ -77,7 +77,8 @@ ActionLog::Page ActionLog::nextPage(Position& position, int count) const
                           : QStringLiteral(" WHERE EventTime<=:LastTime");
         params.append({QStringLiteral("LastTime"), position.lastTime});
     }
-    sql += QStringLiteral(" ORDER BY EventTime DESC LIMIT :Count OFFSET :Skip");
+    // Events of one second in one fixed order, so that every engine continues a page where it ended.
+    sql += QStringLiteral(" ORDER BY EventTime DESC, Event DESC, Login DESC LIMIT :Count OFFSET :Skip");
     params.append({QStringLiteral("Count"), count});
     params.append({QStringLiteral("Skip"), position.sameTime});
 

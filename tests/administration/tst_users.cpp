@@ -817,6 +817,7 @@ private Q_SLOTS:
     // deletion by name takes them all, and the list lets none of them stay behind.
     void deleteTakesEveryNamesakeOffTheList()
     {
+        VESKORA_FILE_ENGINE_ONLY(); // a server database was made by this version: its names are composed
         m_db->addUser(QStringLiteral("Йодов Андрей"), QStringLiteral("a"), QStringLiteral("1"));
         m_db->addUser(QStringLiteral("И\u0306ОДОВ андрей"), QStringLiteral("b"), QStringLiteral("1"));
         UserManagerForm form;

@@ -489,6 +489,8 @@ void TestEditor::failedStoreKeepsWhatWasTyped_data()
 void TestEditor::failedStoreKeepsWhatWasTyped()
 {
     QFETCH(bool, locked);
+    if (locked)
+        VESKORA_FILE_ENGINE_ONLY();
     openWithQuestions(3, 1);
     m_editor->setQuestionText(QStringLiteral("Изменённый"));
     m_editor->endEdit(0, QString()); // the stored "да" goes
@@ -498,8 +500,7 @@ void TestEditor::failedStoreKeepsWhatWasTyped()
     if (locked)
         lock = std::make_unique<DatabaseLock>(m_db->path());
     else
-        Database::instance().execute(QStringLiteral("CREATE TRIGGER NoMore BEFORE INSERT ON Answers BEGIN "
-                                                    "SELECT RAISE(ABORT, 'disk full'); END"));
+        TestDatabase::addFault(QStringLiteral("BEFORE INSERT ON Answers"), QStringLiteral("disk full"));
     QList<bool> storing;
     connect(m_editor.get(), &Editor::storing, this, [&](bool busy) { storing << busy; });
     QCOMPARE(m_editor->saveQuestion(), true);
@@ -520,7 +521,7 @@ void TestEditor::failedStoreKeepsWhatWasTyped()
     QCOMPARE(m_editor->rows()[1].id, 0);
     QVERIFY(m_editor->questionModified());
 
-    Database::instance().execute(QStringLiteral("DROP TRIGGER IF EXISTS NoMore"));
+    TestDatabase::removeFault();
     QCOMPARE(m_editor->saveQuestion(), false);
     QCOMPARE(count(QStringLiteral("SELECT * FROM Questions WHERE Question='Изменённый'")), 1);
     Query a = Database::instance().open(QStringLiteral("SELECT Answer, Num FROM Answers ORDER BY Num"));

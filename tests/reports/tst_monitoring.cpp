@@ -229,6 +229,7 @@ void TestMonitoring::periodFilter()
 
 void TestMonitoring::periodFilterIsAnIndexRange()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     // The index on EventTime finds the period itself, not only its order: a month of a large log
     // is read without looking at the rest.
     ActionLog log;

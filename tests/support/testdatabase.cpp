@@ -23,6 +23,11 @@ TestDatabase::TestDatabase(Start start) : m_dir(std::make_unique<QTemporaryDir>(
     if (start != Start::NoFile && onServer()) {
         m_path = emptyServerDatabase();
         createDatabase(m_path, start == Start::Demo);
+        // Tests read rows of the tables without an ID in the order they were written, as the file
+        // engine's rowid gives them.
+        Database::instance().executeScript(QStringLiteral("ALTER TABLE Log ADD COLUMN rowid bigserial; "
+                                                          "ALTER TABLE Protocol ADD COLUMN rowid bigserial; "
+                                                          "ALTER TABLE Statistic ADD COLUMN rowid bigserial;"));
         return;
     }
     if (start != Start::NoFile)
@@ -129,6 +134,28 @@ void TestDatabase::addTask(int userId, int testId)
 {
     Database::instance().execute(QStringLiteral("INSERT INTO Tasks (User_ID, Test_ID) VALUES (:User_ID, :Test_ID)"),
                                  {{QStringLiteral("User_ID"), userId}, {QStringLiteral("Test_ID"), testId}});
+}
+
+void TestDatabase::addFault(const QString& when, const QString& message)
+{
+    auto& db = Database::instance();
+    if (db.isServer()) {
+        db.executeScript(QStringLiteral("CREATE FUNCTION fault() RETURNS trigger LANGUAGE plpgsql AS "
+                                        "$$BEGIN RAISE EXCEPTION '%1'; END$$; "
+                                        "CREATE TRIGGER Fault %2 FOR EACH ROW EXECUTE FUNCTION fault();")
+                             .arg(message, when));
+        return;
+    }
+    db.execute(QStringLiteral("CREATE TRIGGER Fault %1 BEGIN SELECT RAISE(ABORT, '%2'); END").arg(when, message));
+}
+
+void TestDatabase::removeFault()
+{
+    auto& db = Database::instance();
+    if (db.isServer())
+        db.executeScript(QStringLiteral("DROP FUNCTION IF EXISTS fault() CASCADE;"));
+    else
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS Fault"));
 }
 
 int TestDatabase::count(const QString& sql)

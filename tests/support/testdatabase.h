@@ -63,6 +63,10 @@ public:
     int addTestWithQuestions(const QString& title, int type, int count, const QList<Option>& options);
     /// Sets columns of a test row, e.g. {{"NeedQuestions", 5}, {"RandomQuestions", true}}.
     static void setTest(int testId, const QList<std::pair<QString, QVariant>>& values);
+    /// Makes every write the trigger timing names (e.g. "BEFORE INSERT ON Answers") fail with that
+    /// message, on either engine, until removeFault().
+    static void addFault(const QString& when, const QString& message);
+    static void removeFault();
     /// Number of rows a statement returns.
     static int count(const QString& sql);
     /// Users.Parole as the tests compare it: a readable value, or a hash expected as it stands,

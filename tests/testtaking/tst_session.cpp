@@ -516,6 +516,7 @@ void TestSession::timeOutAfterThreeOfTen()
 
 void TestSession::timeOutOnAVanishedFileClaimsNothingSaved()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     const int test = m_db->addTestWithQuestions(QStringLiteral("Десять"), 1, 10, {{QStringLiteral("а"), true}});
     TestDatabase::setTest(test, {{QStringLiteral("TimeLimit"), 1}});
     start(test);
@@ -696,8 +697,7 @@ void TestSession::failedStart()
     QFETCH(QString, trigger);
     const int test = m_db->addTestWithQuestions(QStringLiteral("Сбой"), 1, 2, {{QStringLiteral("а"), true}});
     m_db->addTask(m_user, test);
-    Database::instance().execute(
-        QStringLiteral("CREATE TRIGGER Fault %1 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END").arg(trigger));
+    TestDatabase::addFault(trigger, QStringLiteral("disk I/O error"));
 
     m_session = std::make_unique<Session>();
     QSignalSpy ended(m_session.get(), &Session::ended);
@@ -712,7 +712,7 @@ void TestSession::failedStart()
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), 0);
 
     // Once the fault is gone the same task starts normally.
-    Database::instance().execute(QStringLiteral("DROP TRIGGER Fault"));
+    TestDatabase::removeFault();
     QVERIFY(m_session->start(test, QStringLiteral("Сбой"), m_user, QStringLiteral("ivanov")));
     QVERIFY(m_session->isRunning());
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE Done=False")), 0);
@@ -723,10 +723,18 @@ void TestSession::sessionKeepsItsOwnRowWhenAnotherStartsAtOnce()
     // The same login starts a session at another workstation right after ours is inserted: a
     // trigger stands in for that workstation's row.
     const int test = m_db->addTestWithQuestions(QStringLiteral("Двое"), 1, 2, {{QStringLiteral("а"), true}});
-    Database::instance().execute(QStringLiteral(
-        "CREATE TRIGGER Elsewhere AFTER INSERT ON Attestation WHEN NEW.WindowsUsername<>'elsewhere' BEGIN "
-        "INSERT INTO Attestation (User_ID, Test_ID, WindowsUsername, QuestionsCount) "
-        "VALUES (NEW.User_ID, NEW.Test_ID, 'elsewhere', 2); END"));
+    const QString insert = QStringLiteral("INSERT INTO Attestation (User_ID, Test_ID, WindowsUsername, QuestionsCount) "
+                                          "VALUES (NEW.User_ID, NEW.Test_ID, 'elsewhere', 2);");
+    if (TestDatabase::onServer())
+        Database::instance().executeScript(
+            QStringLiteral("CREATE FUNCTION elsewhere() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN %1 "
+                           "RETURN NULL; END$$; CREATE TRIGGER Elsewhere AFTER INSERT ON Attestation FOR EACH ROW "
+                           "WHEN (NEW.WindowsUsername<>'elsewhere') EXECUTE FUNCTION elsewhere();")
+                .arg(insert));
+    else
+        Database::instance().execute(QStringLiteral("CREATE TRIGGER Elsewhere AFTER INSERT ON Attestation WHEN "
+                                                    "NEW.WindowsUsername<>'elsewhere' BEGIN %1 END")
+                                         .arg(insert));
     start(test);
     QVERIFY(answerNums({1}));
     QVERIFY(answerNums({1}));
