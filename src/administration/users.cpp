@@ -3,6 +3,7 @@
 #include "access/currentuser.h"
 #include "foundation/eventlog.h"
 #include "foundation/passwordhash.h"
+#include "platform/system/progress.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
 #include "platform/system/messages.h"
@@ -264,10 +265,15 @@ QList<ImportedAccount> Users::importNames(const QString& text,
 {
     QList<ImportedAccount> written;
     auto& db = Database::instance();
-    for (const QString& line : TextOrder::normalized(text).split(u'\n')) {
-        const QString name = line.trimmed();
-        if (name.isEmpty())
-            continue;
+    QStringList names;
+    for (const QString& line : TextOrder::normalized(text).split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            names << line.trimmed();
+    // Each password hash takes a noticeable moment by design: a long list shows its progress.
+    Progress progress(int(names.size()));
+    int done = 0;
+    for (const QString& name : std::as_const(names)) {
+        progress.setValue(done++);
         if (!db.open(QStringLiteral("select ID from USERS where Username=:Username"),
                      {{QStringLiteral("Username"), name}})
                  .isEmpty())
@@ -281,5 +287,6 @@ QList<ImportedAccount> Users::importNames(const QString& text,
         if (imported)
             imported(account);
     }
+    progress.setValue(done);
     return written;
 }

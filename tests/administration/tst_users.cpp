@@ -6,6 +6,7 @@
 #include "administration/usermanagerform.h"
 #include "administration/users.h"
 #include "platform/database/database.h"
+#include "platform/system/progress.h"
 #include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/modal.h"
@@ -534,9 +535,27 @@ private Q_SLOTS:
             m_db->addUser(QStringLiteral("Владелец ") + login, login, QStringLiteral("p"));
         const int last = lastUserId();
 
+        struct Recording : ProgressService
+        {
+            void started() override {}
+            void advanced(int value, int maximum) override { steps.append({value, maximum}); }
+            void finished() override {}
+            QList<std::pair<int, int>> steps;
+        } progress;
+        Progress::setService(&progress);
         QStringList reported;
         const QList<ImportedAccount> created =
             Users::importNames(text, [&](const ImportedAccount& a) { reported << a.username; });
+        Progress::setService(nullptr);
+        // One step per listed name, written or skipped, from 0 to all of them.
+        int names = 0;
+        for (const QString& line : text.split(u'\n'))
+            names += line.trimmed().isEmpty() ? 0 : 1;
+        QList<std::pair<int, int>> steps;
+        for (int step = 0; step <= names; ++step)
+            steps.append({step, names});
+        if (names > 0)
+            QCOMPARE(progress.steps, steps);
 
         // Stored as hashes of the initials...
         QStringList stored;
