@@ -12,6 +12,7 @@
 #include <QSqlDriver>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <sqlite3.h>
 #include <atomic>
@@ -891,6 +892,16 @@ void TestDatabaseAdapter::serverAddressesAndErrors()
     QVERIFY2(malformed.contains(QStringLiteral("postgresql://пользователь:пароль@сервер:порт/база")) &&
                  !malformed.contains(QStringLiteral("secret")),
              qPrintable(malformed));
+    QVERIFY(!db.isConnected());
+    // A database whose character type knows no Cyrillic letter case would compare names wrongly.
+    QUrl base(TestDatabase::serverAddress());
+    db.connect(base.toString());
+    db.execute(QStringLiteral("DROP DATABASE IF EXISTS veskora_ctype_c"));
+    db.execute(QStringLiteral("CREATE DATABASE veskora_ctype_c TEMPLATE template0 ENCODING 'UTF8' "
+                              "LOCALE_PROVIDER libc LC_COLLATE 'C' LC_CTYPE 'C'"));
+    base.setPath(QStringLiteral("/veskora_ctype_c"));
+    const QString plain = failure(base.toString());
+    QVERIFY2(plain.contains(QStringLiteral("русских строчных и прописных букв")), qPrintable(plain));
     QVERIFY(!db.isConnected());
 
     // Back on the test's database: an INSERT hands back its row's ID, one transaction rolls back whole.

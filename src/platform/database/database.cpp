@@ -230,6 +230,13 @@ void Database::connectServer(const QString& address)
                 // A zone the server does not know: its own stays.
             }
         }
+        // Compared text ignores letter case through lower(), which knows only the letters of the
+        // database's character type: in a "C" database Cyrillic names would differ by case.
+        if (!open(QStringLiteral("SELECT lower('ЁЖZ')='ёжz' AS Folds")).boolean(QStringLiteral("Folds")))
+            throw DatabaseError(QStringLiteral("База данных %1 создана с типом символов, в котором нет русских "
+                                               "строчных и прописных букв.\nСоздайте ее заново в кодировке UTF8 "
+                                               "с локалью, знающей все алфавиты (например, ru_RU.UTF-8 или ICU \"ru\").")
+                                    .arg(shownAddress(address)));
         readIdentityTables();
     } catch (const DatabaseError&) {
         disconnect();
