@@ -75,8 +75,10 @@ public:
     /// both that a password is hashed and which.
     static QString shownPassword(const QString& stored, const QStringList& expected);
 
-private:
+    /// The address of this process's own database on the server, emptied of every table.
     static QString emptyServerDatabase();
+
+private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
