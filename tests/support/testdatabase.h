@@ -32,6 +32,10 @@ public:
     /// (VESKORA_TEST_ENGINE=postgresql, address in VESKORA_TEST_POSTGRESQL) instead of files.
     static bool onServer();
     static QString serverAddress();
+    /// An empty database of this process on the test server, named after it and the suffix
+    /// (made when missing, emptied when not), for tests that need a server whatever the engine
+    /// they run on. Returns its address; the shared connection is left closed.
+    static QString emptyServerDatabase(const QString& suffix);
     QString folder() const { return m_dir->path(); }
 
     /// A further empty database of the program at that path (relative to folder(), or absolute),
@@ -72,7 +76,6 @@ public:
     static QString shownPassword(const QString& stored, const QStringList& expected);
 
 private:
-    static QString emptyServerDatabase();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
