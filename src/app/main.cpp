@@ -14,20 +14,22 @@
 
 namespace {
 
-// veskora --create-database PATH [--demo]
+// veskora --create-database PATH|postgresql://... [--demo]
 int createDatabaseCommand(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("create-database"), QStringLiteral("Создать файл базы данных."),
+    parser.addOption({QStringLiteral("create-database"),
+                      QStringLiteral("Создать файл базы данных, или таблицы программы в пустой базе данных "
+                                     "сервера PostgreSQL (postgresql://пользователь:пароль@сервер:порт/база)."),
                       QStringLiteral("path")});
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Добавить демонстрационные тесты, пользователей и задания.")});
     parser.process(app);
     QTextStream err(stderr);
     const QString path = parser.value(QStringLiteral("create-database"));
     if (path.isEmpty()) {
-        err << "Укажите путь к файлу базы данных.\n";
+        err << "Укажите путь к файлу базы данных или адрес сервера PostgreSQL.\n";
         return 2;
     }
     try {

@@ -81,6 +81,12 @@ bool Windows::create()
         Messages::show(QStringLiteral("Вескора"), Startup::refusedMessage(db.error), MessageIcon::Error);
         return false;
     }
+    // A file that cannot be opened leaves the program running without it; a server out of reach
+    // ends it, as there is no file to fall back on.
+    if (db.outcome == Startup::Outcome::ServerUnreachable) {
+        Messages::error(Startup::refusedMessage(db.error));
+        return false;
+    }
     if (db.outcome == Startup::Outcome::EngineError)
         Messages::show(QStringLiteral("Вескора"), db.error, MessageIcon::Error);
 
@@ -129,6 +135,7 @@ bool Windows::reconnectIfNeeded()
         return false;
     case Startup::Outcome::Refused:
     case Startup::Outcome::EngineError:
+    case Startup::Outcome::ServerUnreachable:
         Messages::show(QStringLiteral("Вескора"), db.error, MessageIcon::Error);
         return false;
     }

@@ -39,7 +39,8 @@ QList<Command> basicCommands()
 {
     return {
         {QStringLiteral("create-database"), QStringLiteral("TARGET [--demo]"),
-         QStringLiteral("Создать файл базы данных (с --demo — с демонстрационными тестами и пользователями)."),
+         QStringLiteral("Создать файл базы данных или, по адресу postgresql://..., таблицы программы в пустой "
+                        "базе данных сервера (с --demo — с демонстрационными тестами и пользователями)."),
          Access::Anyone, 1, 1,
          {QCommandLineOption(QStringLiteral("demo"), QStringLiteral("Добавить демонстрационные данные."))},
          createDatabaseCommand},

@@ -25,7 +25,8 @@ QList<Command> allCommands()
 }
 
 const QCommandLineOption kDatabase(QStringLiteral("database"),
-                                   QStringLiteral("Файл базы данных (иначе тот, что указан в config.ini)."),
+                                   QStringLiteral("Файл базы данных или адрес сервера postgresql://... "
+                                                  "(иначе тот, что указан в config.ini)."),
                                    QStringLiteral("PATH"));
 const QCommandLineOption kLogin(QStringLiteral("login"), QStringLiteral("Учетная запись."), QStringLiteral("NAME"));
 const QCommandLineOption kPassword(QStringLiteral("password"), QStringLiteral("Пароль учетной записи."),
@@ -173,7 +174,7 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
     // nothing of the engine is left behind.
     const auto closeDatabase = qScopeGuard([] { Database::instance().disconnect(); });
     try {
-        const Startup::Result db = parser.isSet(kDatabase) ? Startup::connectDatabaseFile(parser.value(kDatabase))
+        const Startup::Result db = parser.isSet(kDatabase) ? Startup::connectDatabaseAt(parser.value(kDatabase))
                                                            : Startup::connectDatabase();
         switch (db.outcome) {
         case Startup::Outcome::Connected: break;
@@ -182,6 +183,7 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return kFailed;
         case Startup::Outcome::Refused:
         case Startup::Outcome::EngineError:
+        case Startup::Outcome::ServerUnreachable:
             err << db.error << "\n";
             return kFailed;
         }

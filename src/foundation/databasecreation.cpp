@@ -61,7 +61,9 @@ void createServerDatabase(const QString& address, bool demo)
         transaction.commit();
     } catch (const DatabaseError& e) {
         db.disconnect();
-        throw DatabaseCreationError(e.message());
+        // The client library's words alone do not say which server; the password stays out.
+        throw DatabaseCreationError(QStringLiteral("Не удалось создать таблицы в базе данных %1.\n%2")
+                                        .arg(Database::shownAddress(address), e.message()));
     } catch (...) {
         db.disconnect();
         throw;

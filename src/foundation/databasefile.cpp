@@ -116,3 +116,23 @@ QString DatabaseFile::problem(const QString& path)
             .arg(QDir::toNativeSeparators(folder));
     return {};
 }
+
+QString DatabaseFile::serverProblem(const QString& address, const QMap<QString, QStringList>& tables)
+{
+    const QString notOurs = QStringLiteral("База данных %1 не является базой данных программы \"Вескора\".")
+                                .arg(Database::shownAddress(address));
+    if (tables.isEmpty())
+        return notOurs + QStringLiteral("\nОна пуста: таблицы программы в ней создает команда\n"
+                                        "veskora --create-database <адрес базы данных>");
+    const QStringList missing = missingParts(tables);
+    if (!missing.isEmpty())
+        return notOurs + QStringLiteral("\nВ ней нет таблиц и полей: %1.").arg(missing.join(QStringLiteral(", ")));
+    return {};
+}
+
+QString DatabaseFile::unreachableMessage(const QString& address, const QString& error)
+{
+    // The client library indents its hint lines with a tab, which a message box shows as a gap.
+    return QStringLiteral("Не удалось подключиться к серверу базы данных %1.\n%2")
+        .arg(Database::shownAddress(address), QString(error).replace(QLatin1String("\n\t"), QLatin1String("\n")));
+}

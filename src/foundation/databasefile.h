@@ -20,4 +20,11 @@ QStringList missingParts(const QMap<QString, QStringList>& tables);
 /// the journal's files in its folder.
 QString problem(const QString& path);
 
+/// Why the server database at address, holding those tables, cannot be used as the database;
+/// empty when it can. The address is named without its password.
+QString serverProblem(const QString& address, const QMap<QString, QStringList>& tables);
+/// The server at address could not be reached (or read): the client library's error, with the
+/// address named without its password.
+QString unreachableMessage(const QString& address, const QString& error);
+
 } // namespace DatabaseFile

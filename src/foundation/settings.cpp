@@ -6,15 +6,19 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <optional>
+#include <utility>
+
 // config.ini is read and written line by line rather than through QSettings: a file that an
 // administrator edited by hand (a byte-order mark, comments, CR LF line ends, other sections)
-// must come back exactly as it was, with only our one key changed.
+// must come back exactly as it was, with only our own keys changed.
 
 namespace {
 
 const QByteArray bom("\xEF\xBB\xBF");
 const QByteArray section("Common");
-const QByteArray key("DataBasePath");
+const QByteArray pathKey("DataBasePath");
+const QByteArray serverKey("DataBaseServer");
 
 QByteArray trimmedLine(const QByteArray& line)
 {
@@ -74,12 +78,14 @@ QString Settings::configFilePath()
     return QDir(Paths::executableFolder()).absoluteFilePath(QStringLiteral("config.ini"));
 }
 
-QString Settings::databasePath()
+namespace {
+
+QString value(const QByteArray& key)
 {
     bool hasBom = false;
     QByteArray eol;
     bool inSection = false;
-    for (const QByteArray& raw : readLines(configFilePath(), hasBom, eol)) {
+    for (const QByteArray& raw : readLines(Settings::configFilePath(), hasBom, eol)) {
         const QByteArray line = trimmedLine(raw);
         if (isSectionHeader(line))
             inSection = isSection(line, section);
@@ -89,47 +95,61 @@ QString Settings::databasePath()
     return {};
 }
 
-bool Settings::setDatabasePath(const QString& path)
+QByteArray entry(const QByteArray& key, const QString& text)
 {
-    const QString file = configFilePath();
-    bool hasBom = false;
-    QByteArray eol;
-    QList<QByteArray> lines = readLines(file, hasBom, eol);
-    QByteArray value = path.toUtf8();
+    QByteArray value = text.toUtf8();
     // Quoted as QSettings quotes it, so that older versions of the program read it back too.
     if (value.contains(';') || value.contains(',') || value.contains('"') || value.contains('=')
         || value != value.trimmed())
         value = '"' + value.replace("\\", "\\\\").replace("\"", "\\\"") + '"';
-    const QByteArray entry = key + '=' + value;
+    return key + '=' + value;
+}
 
-    qsizetype sectionAt = -1;
-    qsizetype sectionEnd = -1; // the line after the section's last key line
-    bool written = false;
-    for (qsizetype i = 0; i < lines.size() && !written; ++i) {
-        const QByteArray line = trimmedLine(lines[i]);
-        if (isSectionHeader(line)) {
-            if (sectionAt >= 0)
-                break;
-            if (isSection(line, section))
-                sectionAt = sectionEnd = i + 1;
-            continue;
+// Sets the keys given a value and removes those given none, all in one write of the file.
+bool change(const QList<std::pair<QByteArray, std::optional<QString>>>& changes)
+{
+    const QString file = Settings::configFilePath();
+    bool hasBom = false;
+    QByteArray eol;
+    QList<QByteArray> lines = readLines(file, hasBom, eol);
+
+    QList<QByteArray> pending; // entries still to be added to the section
+    for (const auto& [key, text] : changes) {
+        qsizetype sectionAt = -1;
+        qsizetype sectionEnd = -1; // the line after the section's last key line
+        bool written = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QByteArray line = trimmedLine(lines[i]);
+            if (isSectionHeader(line)) {
+                if (sectionAt >= 0)
+                    break;
+                if (isSection(line, section))
+                    sectionAt = sectionEnd = i + 1;
+                continue;
+            }
+            if (sectionAt < 0)
+                continue;
+            if (keyOf(line).compare(key, Qt::CaseInsensitive) == 0) {
+                if (text && !written) {
+                    lines[i] = entry(key, *text);
+                    written = true;
+                    sectionEnd = i + 1;
+                } else {
+                    // A removed key goes with every copy of it, or the next one would come to light.
+                    lines.removeAt(i--);
+                }
+            } else if (!line.isEmpty()) {
+                sectionEnd = i + 1;
+            }
         }
-        if (sectionAt < 0)
+        if (!text || written)
             continue;
-        if (keyOf(line).compare(key, Qt::CaseInsensitive) == 0) {
-            lines[i] = entry;
-            written = true;
-        } else if (!line.isEmpty()) {
-            sectionEnd = i + 1;
-        }
-    }
-    if (!written) {
         if (sectionAt >= 0) {
-            lines.insert(sectionEnd, entry);
+            lines.insert(sectionEnd, entry(key, *text));
         } else {
             if (!lines.isEmpty() && !trimmedLine(lines.last()).isEmpty())
                 lines << QByteArray();
-            lines << '[' + section + ']' << entry;
+            lines << '[' + section + ']' << entry(key, *text);
         }
     }
 
@@ -143,4 +163,28 @@ bool Settings::setDatabasePath(const QString& path)
     for (const QByteArray& line : std::as_const(lines))
         out.write(line + eol);
     return out.commit();
+}
+
+} // namespace
+
+QString Settings::databasePath()
+{
+    return value(pathKey);
+}
+
+QString Settings::databaseServer()
+{
+    return value(serverKey);
+}
+
+bool Settings::setDatabasePath(const QString& path)
+{
+    return change({{pathKey, path}, {serverKey, std::nullopt}});
+}
+
+bool Settings::setDatabaseServer(const QString& address)
+{
+    if (address.isEmpty())
+        return change({{serverKey, std::nullopt}});
+    return change({{serverKey, address}});
 }

@@ -40,15 +40,37 @@ QString Startup::resolveDatabasePath(const QString& configValue, const QString& 
     return configValue;
 }
 
-Startup::Result Startup::connectDatabase()
+namespace {
+
+Startup::Result connectServer(const QString& address)
 {
-    return connectDatabaseFile(
-        resolveDatabasePath(Settings::databasePath(), Paths::executableFolder(), Paths::appDataFolder()));
+    using Startup::Outcome;
+    Startup::Result r;
+    r.path = address;
+    Database& db = Database::instance();
+    try {
+        db.connect(address);
+        // Connecting changes nothing on the server; a database that is not ours is left at once.
+        r.error = DatabaseFile::serverProblem(address, db.tables());
+    } catch (const DatabaseError& e) {
+        db.disconnect();
+        r.outcome = Outcome::ServerUnreachable;
+        r.error = DatabaseFile::unreachableMessage(address, e.message());
+        return r;
+    }
+    if (!r.error.isEmpty()) {
+        db.disconnect();
+        r.outcome = Outcome::Refused;
+        return r;
+    }
+    r.outcome = Outcome::Connected;
+    return r;
 }
 
-Startup::Result Startup::connectDatabaseFile(const QString& path)
+Startup::Result connectFile(const QString& path)
 {
-    Result r;
+    using Startup::Outcome;
+    Startup::Result r;
     r.path = path;
     if (!QFileInfo(r.path).isFile()) {
         r.outcome = Outcome::MissingFile;
@@ -68,4 +90,20 @@ Startup::Result Startup::connectDatabaseFile(const QString& path)
         r.error = e.message();
     }
     return r;
+}
+
+} // namespace
+
+Startup::Result Startup::connectDatabase()
+{
+    // The server, when one is named, stands in for the file altogether.
+    if (const QString server = Settings::databaseServer(); !server.isEmpty())
+        return connectServer(server);
+    return connectFile(
+        resolveDatabasePath(Settings::databasePath(), Paths::executableFolder(), Paths::appDataFolder()));
+}
+
+Startup::Result Startup::connectDatabaseAt(const QString& target)
+{
+    return Database::isServerAddress(target) ? connectServer(target) : connectFile(target);
 }

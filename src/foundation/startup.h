@@ -18,22 +18,24 @@ QString missingFileMessage();
 QString resolveDatabasePath(const QString& configValue, const QString& executableFolder,
                             const QString& appDataFolder);
 
-enum class Outcome { Connected, MissingFile, Refused, EngineError };
+enum class Outcome { Connected, MissingFile, Refused, EngineError, ServerUnreachable };
 
 struct Result
 {
     Outcome outcome = Outcome::MissingFile;
-    QString path;
-    QString error; // why the file was refused, or the engine's message
+    QString path;  // the file, or the server's address
+    QString error; // why the database was refused, or the engine's message
 };
 
-/// Shown when the file cannot serve as the database; the program then ends.
+/// Shown when the database cannot serve, or its server cannot be reached; the program then ends.
 QString refusedMessage(const QString& problem);
 
-/// Resolves the file from config.ini and the folders of Paths, and connects the shared
-/// connection when the file exists and is a usable database of the program.
+/// Connects the shared connection to the server that DataBaseServer of config.ini names or,
+/// without that key, to the file resolved from DataBasePath and the folders of Paths, when it
+/// is a usable database of the program.
 Result connectDatabase();
-/// The same checks and connection for a file named directly (a tool's --database).
-Result connectDatabaseFile(const QString& path);
+/// The same checks and connection for a file or server address named directly (a tool's
+/// --database).
+Result connectDatabaseAt(const QString& target);
 
 } // namespace Startup

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void routing_data();
     void routing();
     void fileThatIsNotOursEndsTheProgramUntouched();
+    void serverOutOfReachEndsTheProgram();
     void switchingDatabasesClosesTheOpenTestFirst();
     void lostDatabaseFileReturnsToLogin();
     void busyDatabaseIsShownWhileWaiting();
@@ -203,6 +204,26 @@ void TestWindows::fileThatIsNotOursEndsTheProgramUntouched()
     QFile f(folder.path());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), letter);
+}
+
+void TestWindows::serverOutOfReachEndsTheProgram()
+{
+    TestDatabase folder(TestDatabase::Start::NoFile);
+    folder.addDatabaseFile(folder.path()); // a usable file where the program looks: not taken instead
+    TestDatabase::writeConfigText("[Common]\nDataBaseServer=postgresql://veskora:s3cretpw@127.0.0.1:1/veskora\n");
+    FakeMessages messages;
+    Windows windows;
+    QVERIFY(!windows.create());
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.last().caption, QStringLiteral("Ошибка"));
+    QCOMPARE(messages.last().icon, MessageIcon::Error);
+    const QString text = messages.last().text;
+    QVERIFY2(text.contains(QStringLiteral("postgresql://veskora@127.0.0.1:1/veskora")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("port 1 failed: Connection refused")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("s3cretpw")), qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("Программа будет закрыта.")));
+    QVERIFY(!Database::instance().isConnected());
+    QVERIFY(!anyWindowVisible());
 }
 
 void TestWindows::switchingDatabasesClosesTheOpenTestFirst()

@@ -1,4 +1,5 @@
 // `veskora --create-database`: the schema, the demo content, and never an overwrite.
+#include "foundation/databasefile.h"
 #include "platform/database/database.h"
 #include "support/testdatabase.h"
 
@@ -6,6 +7,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#include <utility>
 
 class TestDatabaseCreation : public QObject
 {
@@ -16,13 +20,15 @@ private Q_SLOTS:
     void createsTheSchemaWithTheMainAdministrator();
     void demoDatabaseHoldsConsistentTestsUsersAndTasks();
     void refusesToOverwriteAnExistingFile();
+    void onServer_data();
+    void onServer();
 
 private:
-    static int run(const QStringList& args, QString* errors = nullptr)
+    static int run(const QStringList& args, QString* errors = nullptr, const QString& program = QStringLiteral(VESKORA_BINARY))
     {
         QProcess p;
         p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        p.start(QStringLiteral(VESKORA_BINARY), args);
+        p.start(program, args);
         if (!p.waitForFinished(60000))
             return -1;
         if (errors)
@@ -125,6 +131,60 @@ void TestDatabaseCreation::refusesToOverwriteAnExistingFile()
     QVERIFY2(errors.contains(QStringLiteral("уже существует")), qPrintable(errors));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("precious"));
+}
+
+void TestDatabaseCreation::onServer_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("database"); // "empty", "non-empty" or "unreachable"
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    for (const auto& [name, path] : {std::pair{"veskora", VESKORA_BINARY}, std::pair{"veskora-cli", VESKORA_CLI}}) {
+        const QString program = QString::fromUtf8(path);
+        QTest::addRow("%s: empty database made usable", name) << program << "empty" << 0 << "";
+        QTest::addRow("%s: a database in use is refused", name) << program << "non-empty" << 1 << "не пуста";
+        QTest::addRow("%s: server out of reach", name) << program << "unreachable" << 1
+                                                       << "port 1 failed: Connection refused";
+    }
+}
+
+void TestDatabaseCreation::onServer()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, database);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QString address = QStringLiteral("postgresql://veskora:s3cretpw@127.0.0.1:1/veskora");
+    if (database != QLatin1String("unreachable"))
+        address = TestDatabase::emptyServerDatabase(QStringLiteral("creation"));
+    if (database == QLatin1String("non-empty")) {
+        Database::instance().connect(address);
+        Database::instance().execute(QStringLiteral("CREATE TABLE Notes (ID integer, Text text)"));
+        Database::instance().execute(QStringLiteral("INSERT INTO Notes VALUES (1, 'keep')"));
+        Database::instance().disconnect();
+    }
+    const bool cli = program == QLatin1String(VESKORA_CLI);
+    const QStringList args = cli ? QStringList{QStringLiteral("create-database"), address, QStringLiteral("--demo")}
+                                 : QStringList{QStringLiteral("--create-database"), address, QStringLiteral("--demo")};
+    QString errors;
+    QCOMPARE(run(args, &errors, program), status);
+    if (status != 0) {
+        QVERIFY2(errors.contains(said), qPrintable(errors));
+        QVERIFY2(errors.contains(Database::shownAddress(address)), qPrintable(errors));
+        QVERIFY2(!errors.contains(u':' + QUrl(address).password() + u'@'), qPrintable(errors));
+        if (database == QLatin1String("non-empty")) {
+            Database::instance().connect(address);
+            QCOMPARE(Database::instance().tables().keys(), QStringList{QStringLiteral("notes")});
+            QCOMPARE(scalar(QStringLiteral("SELECT count(*) AS N FROM Notes")), 1);
+        }
+        return;
+    }
+    // Made usable: the demo's content is there, in the text rule of the program.
+    Database::instance().connect(address);
+    QVERIFY(DatabaseFile::missingParts(Database::instance().tables()).isEmpty());
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) AS N FROM Users WHERE Status='U'")), 3);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) AS N FROM Users WHERE Login='IVANOV'")), 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) AS N FROM Tests")), 3);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseCreation)

@@ -79,7 +79,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         createDatabase(dir.filePath(QStringLiteral("Veskora.mdb")), false);
         const Shape file = shapeOfConnected();
-        const QString address = TestDatabase::emptyServerDatabase();
+        const QString address = TestDatabase::emptyServerDatabase({});
         createDatabase(address, false);
         const Shape server = shapeOfConnected();
 
@@ -97,7 +97,7 @@ private Q_SLOTS:
 
     void onlyAnEmptyDatabaseIsFilled()
     {
-        const QString address = TestDatabase::emptyServerDatabase();
+        const QString address = TestDatabase::emptyServerDatabase({});
         createDatabase(address, true);
         const int tests = Database::instance().open(QStringLiteral("SELECT count(*) AS N FROM Tests")).integer(QStringLiteral("N"));
         QCOMPARE(tests, 3);

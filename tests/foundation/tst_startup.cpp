@@ -1,4 +1,5 @@
 // Where the program looks for its database at start-up, and what it does with what it finds.
+#include "foundation/databasecreation.h"
 #include "foundation/startup.h"
 #include "platform/database/database.h"
 #include "support/testdatabase.h"
@@ -7,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QUrl>
 
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(Startup::Outcome)
 
 namespace {
 
@@ -71,6 +75,8 @@ private Q_SLOTS:
     void refusedFilesAreLeftUntouched();
     void fileOrFolderWithoutWriteRight_data();
     void fileOrFolderWithoutWriteRight();
+    void serverInPlaceOfTheFile_data();
+    void serverInPlaceOfTheFile();
 };
 
 void TestStartup::resolution_data()
@@ -213,6 +219,60 @@ void TestStartup::fileOrFolderWithoutWriteRight()
     QVERIFY(QFile::setPermissions(path, readable | QFileDevice::WriteOwner));
     QCOMPARE(Startup::connectDatabase().outcome, Startup::Outcome::Connected);
     Database::instance().disconnect();
+}
+
+void TestStartup::serverInPlaceOfTheFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Startup::Outcome>("outcome");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the program's database") << "ours" << Startup::Outcome::Connected << "";
+    QTest::newRow("server out of reach") << "unreachable" << Startup::Outcome::ServerUnreachable
+                                         << "port 1 failed: Connection refused";
+    QTest::newRow("another program's database") << "foreign" << Startup::Outcome::Refused
+                                                << "нет таблиц и полей: Answers, Attestation";
+    QTest::newRow("an empty database") << "empty" << Startup::Outcome::Refused << "veskora --create-database";
+}
+
+void TestStartup::serverInPlaceOfTheFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(Startup::Outcome, outcome);
+    QFETCH(QString, said);
+    TestDatabase root(TestDatabase::Start::NoFile);
+    // A usable file where DataBasePath points: the server named beside it wins all the same.
+    const QString file = root.addDatabaseFile(QStringLiteral("Veskora.mdb"));
+    QString address = QStringLiteral("postgresql://veskora:s3cretpw@127.0.0.1:1/veskora");
+    if (kind != QLatin1String("unreachable")) {
+        address = TestDatabase::emptyServerDatabase(QStringLiteral("startup"));
+        Database& db = Database::instance();
+        if (kind == QLatin1String("ours")) {
+            createDatabase(address, false);
+            db.execute(QStringLiteral("UPDATE Users SET Login='сервер' WHERE ID=1"));
+        } else if (kind == QLatin1String("foreign")) {
+            db.connect(address);
+            db.execute(QStringLiteral("CREATE TABLE Users (ID integer, Name text)"));
+        }
+        db.disconnect();
+    }
+    TestDatabase::writeConfigText(QStringLiteral("[Common]\nDataBasePath=%1\nDataBaseServer=%2\n").arg(file, address).toUtf8());
+
+    for (const bool named : {false, true}) { // from config.ini, and named directly as a tool's --database
+        const Startup::Result r = named ? Startup::connectDatabaseAt(address) : Startup::connectDatabase();
+        QCOMPARE(r.outcome, outcome);
+        QCOMPARE(Database::instance().isConnected(), outcome == Startup::Outcome::Connected);
+        if (outcome == Startup::Outcome::Connected) {
+            QVERIFY(Database::instance().isServer());
+            QCOMPARE(Database::instance().open(QStringLiteral("SELECT Login FROM Users WHERE ID=1")).text(QStringLiteral("Login")),
+                     QStringLiteral("сервер"));
+            Database::instance().disconnect();
+            continue;
+        }
+        QVERIFY2(r.error.contains(said), qPrintable(r.error));
+        // The address is named so that the administrator knows which; its password never is.
+        QVERIFY2(r.error.contains(Database::shownAddress(address)), qPrintable(r.error));
+        QVERIFY2(!r.error.contains(u':' + QUrl(address).password() + u'@'), qPrintable(r.error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

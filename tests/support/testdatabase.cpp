@@ -21,7 +21,7 @@ TestDatabase::TestDatabase(Start start) : m_dir(std::make_unique<QTemporaryDir>(
     m_path = m_dir->filePath(QStringLiteral("Veskora.mdb"));
     useFolders(m_dir->path(), m_dir->filePath(QStringLiteral("appdata")));
     if (start != Start::NoFile && onServer()) {
-        m_path = emptyServerDatabase();
+        m_path = emptyServerDatabase({});
         createDatabase(m_path, start == Start::Demo);
         // Tests read rows of the tables without an ID in the order they were written, as the file
         // engine's rowid gives them.
@@ -46,19 +46,21 @@ QString TestDatabase::serverAddress()
     return configured.isEmpty() ? QStringLiteral("postgresql://veskora:veskora@127.0.0.1:55432/postgres") : configured;
 }
 
-QString TestDatabase::emptyServerDatabase()
+QString TestDatabase::emptyServerDatabase(const QString& suffix)
 {
-    // One database per test process (tests run side by side), emptied for every fixture.
+    // One database per test process and suffix (tests run side by side), emptied for every fixture.
     QUrl url(serverAddress());
-    const QString name = QStringLiteral("veskora_test_%1").arg(QCoreApplication::applicationPid());
-    static bool made = false;
+    QString name = QStringLiteral("veskora_test_%1").arg(QCoreApplication::applicationPid());
+    if (!suffix.isEmpty())
+        name += QLatin1Char('_') + suffix;
+    static QStringList made;
     auto& db = Database::instance();
-    if (!made) {
+    if (!made.contains(name)) {
         db.connect(url.toString());
         db.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
         db.execute(QStringLiteral("CREATE DATABASE %1").arg(name));
         db.disconnect();
-        made = true;
+        made << name;
     }
     url.setPath(QLatin1Char('/') + name);
     db.connect(url.toString());

@@ -32,6 +32,10 @@ public:
     /// (VESKORA_TEST_ENGINE=postgresql, address in VESKORA_TEST_POSTGRESQL) instead of files.
     static bool onServer();
     static QString serverAddress();
+    /// An empty database of this process on the test server, named after it and the suffix
+    /// (made when missing, emptied when not), for tests that need a server whatever the engine
+    /// they run on. Returns its address; the shared connection is left closed.
+    static QString emptyServerDatabase(const QString& suffix);
     QString folder() const { return m_dir->path(); }
 
     /// A further empty database of the program at that path (relative to folder(), or absolute),
@@ -75,11 +79,7 @@ public:
     /// both that a password is hashed and which.
     static QString shownPassword(const QString& stored, const QStringList& expected);
 
-    /// The address of this process's own database on the server, emptied of every table.
-    static QString emptyServerDatabase();
-
 private:
-
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
 };

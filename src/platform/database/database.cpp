@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 
 #include <sqlite3.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -180,16 +181,20 @@ void Database::runUnprepared(const QString& sql)
         throw qtSqlError(q.lastError(), m_engine);
 }
 
-void Database::connectServer(const QString& address)
+namespace {
+
+// A QtSql connection of that name to the server at address; throws with the client library's
+// message when it cannot be opened (nothing is left registered then).
+void openServer(const QString& address, const QString& name)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.path().size() < 2)
         throw DatabaseError(QStringLiteral("Адрес сервера PostgreSQL указан неверно: %1\n"
                                            "Нужен вид postgresql://пользователь:пароль@сервер:порт/база.")
-                                .arg(shownAddress(address)));
+                                .arg(Database::shownAddress(address)));
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         throw DatabaseError(QStringLiteral("Не установлен драйвер PostgreSQL для Qt (пакет libqt6sql6-psql)."));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     db.setHostName(url.host());
     if (url.port() > 0)
         db.setPort(url.port());
@@ -211,11 +216,44 @@ void Database::connectServer(const QString& address)
         options << QStringLiteral("application_name=Veskora");
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open()) {
-        const DatabaseError error = qtSqlError(db.lastError(), Engine::PostgreSql);
+        const DatabaseError error = qtSqlError(db.lastError(), Database::Engine::PostgreSql);
         db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
+        QSqlDatabase::removeDatabase(name);
         throw error;
     }
+}
+
+const char* const tablesOnServer = "SELECT table_name, column_name FROM information_schema.columns WHERE "
+                                   "table_schema=current_schema() ORDER BY table_name, ordinal_position";
+
+// The tables of a server database, read on a connection of its own: the shared one stays as it is.
+QMap<QString, QStringList> inspectServer(const QString& address)
+{
+    static const QString name = QStringLiteral("veskora-inspect");
+    openServer(address, name);
+    QMap<QString, QStringList> result;
+    std::optional<DatabaseError> error;
+    {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        if (q.exec(QLatin1String(tablesOnServer))) {
+            while (q.next())
+                result[q.value(0).toString()] << q.value(1).toString();
+        } else {
+            error = qtSqlError(q.lastError(), Database::Engine::PostgreSql);
+        }
+    }
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+    if (error)
+        throw *error;
+    return result;
+}
+
+} // namespace
+
+void Database::connectServer(const QString& address)
+{
+    openServer(address, connectionName);
     m_engine = Engine::PostgreSql;
     m_connected = true;
     try {
@@ -263,8 +301,7 @@ QMap<QString, QStringList> Database::tables()
     if (m_engine == Engine::Sqlite)
         return inspect(m_path);
     QMap<QString, QStringList> result;
-    const Query q = open(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE "
-                                        "table_schema=current_schema() ORDER BY table_name, ordinal_position"));
+    const Query q = open(QLatin1String(tablesOnServer));
     for (int i = 0; i < q.recordCount(); ++i)
         result[q.textAt(i, 0)] << q.textAt(i, 1);
     return result;
@@ -406,6 +443,8 @@ void Database::endWait()
 
 QMap<QString, QStringList> Database::inspect(const QString& path)
 {
+    if (isServerAddress(path))
+        return inspectServer(path);
     const QFileInfo info(path);
     if (!info.isFile())
         throw DatabaseError(QStringLiteral("unable to open database file: %1").arg(path), DatabaseError::Kind::CantOpen);

@@ -76,7 +76,8 @@ public:
 
     /// The tables of a database file and their columns, read without changing the file in any
     /// way (no journal, no lock files left behind). Throws DatabaseError for a file the engine
-    /// cannot read.
+    /// cannot read. A server address is read on a short connection of its own, the shared one
+    /// untouched; a server that cannot be reached throws with the client library's message.
     static QMap<QString, QStringList> inspect(const QString& path);
     /// The same for the connected database (any engine): its tables and their columns.
     QMap<QString, QStringList> tables();
