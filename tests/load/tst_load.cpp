@@ -2,6 +2,7 @@
 // store may be lost or doubled, none of them may meet an error, and a workstation that dies
 // half-way through may cost nothing but its own unstored answer. On a file and on a server.
 #include "authoring/maintenance.h"
+#include "loadfixture.h"
 #include "platform/database/database.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
@@ -129,7 +130,6 @@ private:
     /// The demo database in the journal under test, with users load1..loadN holding an open task
     /// of every test: the demo tests and copies of them, enough for `tests` sessions each.
     void prepare(int users, int tests);
-    int copyTest(int testId, const QString& title);
     QStringList workerArguments(const QString& login, int sessions, const QStringList& more = {}) const;
     /// Starts the workers and checks what they report against the file.
     void runAndCheck(std::vector<Worker>& workers);
@@ -153,30 +153,6 @@ void TestLoad::cleanup()
     m_db.reset();
 }
 
-int TestLoad::copyTest(int testId, const QString& title)
-{
-    Database& db = Database::instance();
-    const Params ids{{QStringLiteral("From"), testId}, {QStringLiteral("Title"), title}};
-    db.execute(QStringLiteral("INSERT INTO Tests (Title, TestType, Creator, DateOfCreate, Description, "
-                              "RandomQuestions, RandomAnswers, MultiAnswer, TimeLimit, NeedQuestions, "
-                              "QuestionsCount, Hide) "
-                              "SELECT :Title, TestType, Creator, DateOfCreate, Description, RandomQuestions, "
-                              "RandomAnswers, MultiAnswer, TimeLimit, NeedQuestions, QuestionsCount, Hide "
-                              "FROM Tests WHERE ID=:From"),
-               ids);
-    const int copy = db.lastInsertId();
-    const Params both{{QStringLiteral("From"), testId}, {QStringLiteral("To"), copy}};
-    db.execute(QStringLiteral("INSERT INTO Questions (Test_ID, Num, Question) "
-                              "SELECT :To, Num, Question FROM Questions WHERE Test_ID=:From"),
-               both);
-    db.execute(QStringLiteral("INSERT INTO Answers (Test_ID, Question_ID, Num, Answer, Plus, Score) "
-                              "SELECT :To, n.ID, a.Num, a.Answer, a.Plus, a.Score FROM Answers a "
-                              "JOIN Questions o ON o.ID=a.Question_ID "
-                              "JOIN Questions n ON n.Test_ID=:To AND n.Num=o.Num WHERE a.Test_ID=:From"),
-               both);
-    return copy;
-}
-
 void TestLoad::prepare(int users, int tests)
 {
     Database& db = Database::instance();
@@ -186,24 +162,9 @@ void TestLoad::prepare(int users, int tests)
     }
     if (!TestDatabase::onServer())
         QCOMPARE(db.journalMode(), m_rollback ? QStringLiteral("delete") : QStringLiteral("wal"));
-    {
-        Transaction transaction(db);
-        QList<int> all;
-        const Query demo = db.open(QStringLiteral("SELECT ID, Title FROM Tests ORDER BY ID"));
-        QCOMPARE(demo.recordCount(), 3);
-        for (int r = 0; r < 3; ++r)
-            all << demo.textAt(r, 0).toInt();
-        for (int copy = 2; all.size() < tests; ++copy)
-            for (int r = 0; r < 3 && all.size() < tests; ++r)
-                all << copyTest(demo.textAt(r, 0).toInt(), demo.textAt(r, 1) + QStringLiteral(" %1").arg(copy));
-        for (int u = 1; u <= users; ++u) {
-            const int user = m_db->addUser(QStringLiteral("Нагрузка %1").arg(u), QStringLiteral("load%1").arg(u),
-                                           kPassword);
-            for (const int test : std::as_const(all))
-                m_db->addTask(user, test);
-        }
-        transaction.commit();
-    }
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tests")), 3);
+    // Readable passwords, as in an older database: each first login also rewrites its user's.
+    LoadFixture::addWorkstations(users, tests, kPassword);
     m_statisticBefore = TestDatabase::count(QStringLiteral("SELECT * FROM Statistic"));
 }
 
@@ -328,7 +289,7 @@ void TestLoad::killedWorkstationCostsOnlyItsOwnAnswer()
     constexpr int stored = 3;
     prepare(others, kOtherSessions);
     // The victim takes a test nobody else takes, so that its Statistic rows can be counted.
-    const int own = copyTest(Database::instance().open(QStringLiteral("SELECT MIN(ID) FROM Tests")).textAt(0, 0).toInt(),
+    const int own = LoadFixture::copyTest(Database::instance().open(QStringLiteral("SELECT MIN(ID) FROM Tests")).textAt(0, 0).toInt(),
                              QStringLiteral("Только для проверки"));
     m_db->addTask(m_db->addUser(QStringLiteral("Жертва"), QStringLiteral("victim"), kPassword), own);
 
