@@ -2,11 +2,13 @@
 # A private PostgreSQL 15 server for the tests, on loopback only, with its own data folder.
 # Usage: scripts/postgresql.sh start|stop FOLDER [PORT]
 # start prints the connection URI of a role that may create databases; stop ends the server.
+# Commits are not flushed to disk (tests only) unless VESKORA_POSTGRESQL_FSYNC=on.
 set -euo pipefail
 
 action="${1:?start or stop}"
 folder="${2:?data folder}"
 port="${3:-55432}"
+fsync="${VESKORA_POSTGRESQL_FSYNC:-off}"
 bin=/usr/lib/postgresql/15/bin
 
 # The server refuses to run as root: it then runs as the postgres account.
@@ -30,7 +32,7 @@ start)
     run "$bin/initdb" -D "$folder/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 \
         --locale-provider=icu --icu-locale=ru >"$folder/initdb.log" 2>&1
     run "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
-        -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories='$folder' -c fsync=off -c max_connections=100" \
+        -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories='$folder' -c fsync=$fsync -c max_connections=100" \
         start >/dev/null
     run "$bin/psql" -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
         -c "CREATE ROLE veskora LOGIN CREATEDB PASSWORD 'veskora'" >/dev/null

@@ -265,7 +265,7 @@ void AdminForm::backupDatabase()
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // The dialog must not offer to replace the connected file before the program refuses it.
     const QString chosen = FileDialogs::saveFileName(Maintenance::backupCaption(), QString(), Maintenance::backupFilter(),
-                                                     QStringLiteral("mdb"), OverwriteCheck::Caller);
+                                                     Maintenance::backupExtension(), OverwriteCheck::Caller);
     if (chosen.isEmpty())
         return;
     const QString target = Maintenance::clearedBackupTarget(chosen);

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -39,7 +42,49 @@ bool isConnectedFile(const QString& path)
 
 QString withExtension(const QString& path)
 {
-    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".mdb") : path;
+    return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + Maintenance::backupExtension() : path;
+}
+
+// pg_dump as found on PATH; empty (and the user told) when it is not installed.
+QString dumpProgram()
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    if (program.isEmpty())
+        showFailure(Maintenance::noDumpProgramText());
+    return program;
+}
+
+// Writes the server database's archive to file; returns the failure as the user reads it, or
+// an empty text. The password reaches pg_dump through its environment only: a command line is
+// readable by every user of the machine.
+QString dumpServerDatabase(const QString& program, const QString& file)
+{
+    const QString address = Database::instance().path();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString password = QUrl(address).password(QUrl::FullyDecoded);
+    if (!password.isEmpty())
+        environment.insert(QStringLiteral("PGPASSWORD"), password);
+    QProcess dump;
+    dump.setProcessEnvironment(environment);
+    dump.setProgram(program);
+    // Host, port, user, database and the address's options, all but the password. Never a
+    // prompt: a wrong password fails with the server's message instead.
+    dump.setArguments({QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                       QStringLiteral("--file=") + file, QStringLiteral("--dbname=") + Database::shownAddress(address)});
+    dump.setStandardInputFile(QProcess::nullDevice());
+    dump.start();
+    if (!dump.waitForStarted(-1))
+        return dump.errorString();
+    // As with compaction on a file, the window waits for the engine.
+    dump.waitForFinished(-1);
+    const QString errors = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+    if (dump.exitStatus() == QProcess::NormalExit && dump.exitCode() == 0)
+        return QString();
+    if (!errors.isEmpty())
+        return errors;
+    return dump.exitStatus() == QProcess::NormalExit
+               ? QStringLiteral("pg_dump завершилась с кодом %1.").arg(dump.exitCode())
+               : QStringLiteral("pg_dump завершилась аварийно.");
 }
 
 // Compared as text: the default database beside the program, whose copy takes another name.
@@ -84,7 +129,19 @@ QString Maintenance::backupCaption()
 
 QString Maintenance::backupFilter()
 {
-    return QStringLiteral("База данных Вескора (*.mdb)");
+    return Database::instance().isServer() ? QStringLiteral("Резервная копия базы данных PostgreSQL (*.dump)")
+                                           : QStringLiteral("База данных Вескора (*.mdb)");
+}
+
+QString Maintenance::backupExtension()
+{
+    return Database::instance().isServer() ? QStringLiteral("dump") : QStringLiteral("mdb");
+}
+
+QString Maintenance::noDumpProgramText()
+{
+    return QStringLiteral("Резервную копию базы данных на сервере PostgreSQL записывает программа pg_dump, "
+                          "но она не установлена.\nУстановите пакет postgresql-client-15 и повторите.");
 }
 
 bool Maintenance::compact()
@@ -94,7 +151,8 @@ bool Maintenance::compact()
         if (!db.isConnected())
             db.reconnect();
         // VACUUM rebuilds the file in place within one transaction: it is whole before and after.
-        db.execute(QStringLiteral("VACUUM"));
+        // A server rewrites each table the same way; it runs outside any transaction.
+        db.execute(db.isServer() ? QStringLiteral("VACUUM (FULL, ANALYZE)") : QStringLiteral("VACUUM"));
     } catch (const DatabaseError& e) {
         showFailure(e.message());
         // A file replaced under the program is not reopened here: the login window takes over.
@@ -114,6 +172,9 @@ QString Maintenance::backupTarget(const QString& path)
 
 QString Maintenance::clearedBackupTarget(const QString& path)
 {
+    // Said before any question about the file.
+    if (Database::instance().isServer() && dumpProgram().isEmpty())
+        return QString();
     const QString target = backupTarget(path);
     // Refused before the user is asked anything about replacing it.
     if (isConnectedFile(target)) {
@@ -141,6 +202,9 @@ bool Maintenance::backup(const QString& target)
         showFailure(QStringLiteral("Папка %1 не существует.").arg(destination.absolutePath()));
         return false;
     }
+    QString program;
+    if (db.isServer() && (program = dumpProgram()).isEmpty())
+        return false;
 
     // Written beside the target under a temporary name first, so an existing file is replaced
     // only by a complete copy.
@@ -154,16 +218,24 @@ bool Maintenance::backup(const QString& target)
         temporary = reserve.fileName();
     } // removed again: VACUUM INTO wants a name that does not exist yet
 
-    try {
-        if (!db.isConnected())
-            db.reconnect();
-        db.execute(QStringLiteral("VACUUM INTO :File"), {{QStringLiteral("File"), temporary}});
-    } catch (const DatabaseError& e) {
-        QFile::remove(temporary);
-        showFailure(e.message());
-        if (e.kind() != DatabaseError::Kind::FileReplaced)
-            ensureConnected();
-        return false;
+    if (db.isServer()) {
+        if (const QString failure = dumpServerDatabase(program, temporary); !failure.isEmpty()) {
+            QFile::remove(temporary);
+            showFailure(failure);
+            return false;
+        }
+    } else {
+        try {
+            if (!db.isConnected())
+                db.reconnect();
+            db.execute(QStringLiteral("VACUUM INTO :File"), {{QStringLiteral("File"), temporary}});
+        } catch (const DatabaseError& e) {
+            QFile::remove(temporary);
+            showFailure(e.message());
+            if (e.kind() != DatabaseError::Kind::FileReplaced)
+                ensureConnected();
+            return false;
+        }
     }
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination.absoluteFilePath()).constData()) != 0) {
         QFile::remove(temporary);

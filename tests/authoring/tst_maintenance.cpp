@@ -12,9 +12,19 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <unistd.h>
+
+// Skips a test of what a server does instead of a file.
+#define SERVER_ONLY()                                                                              \
+    do {                                                                                           \
+        if (!TestDatabase::onServer())                                                             \
+            QSKIP("a server's maintenance");                                                       \
+    } while (false)
 
 class TestMaintenance : public QObject
 {
@@ -36,6 +46,11 @@ private Q_SLOTS:
     void statusPanelShowsTheWholeText();
     void backupTargetIsClearedBeforeAnyQuestion_data();
     void backupTargetIsClearedBeforeAnyQuestion();
+    void serverCompactionRewritesEveryTable();
+    void serverBackupIsARestorableArchive();
+    void serverBackupWithoutDumpProgram();
+    void failedServerBackupLeavesNoFile_data();
+    void failedServerBackupLeavesNoFile();
 
 private:
     static int users() { return TestDatabase::count(QStringLiteral("SELECT * FROM Users")); }
@@ -72,6 +87,7 @@ void TestMaintenance::compactionKeepsTheDataAtTheSamePath()
 
 void TestMaintenance::compactionOfAReplacedFileOpensNothingElse()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     FakeMessages messages;
     const QString other = m_db->folder() + QStringLiteral("/other.mdb");
     QVERIFY(QFile::copy(m_db->path(), other));
@@ -97,6 +113,7 @@ void TestMaintenance::backupTargets_data()
 
 void TestMaintenance::backupTargets()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     QFETCH(QString, chosen);
     QFETCH(QString, target);
     QCOMPARE(Maintenance::backupTarget(chosen.replace(QStringLiteral("{exe}"), m_db->folder())),
@@ -105,6 +122,7 @@ void TestMaintenance::backupTargets()
 
 void TestMaintenance::backupHoldsTheSameRowsAndReplacesAnOldFile()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     const QString target = m_db->folder() + QStringLiteral("/Veskora_copy.mdb");
     QFile old(target);
     QVERIFY(old.open(QIODevice::WriteOnly));
@@ -120,6 +138,7 @@ void TestMaintenance::backupHoldsTheSameRowsAndReplacesAnOldFile()
 
 void TestMaintenance::connectedFileIsNeverABackupTarget()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     const QString link = m_db->folder() + QStringLiteral("/link.mdb");
     QVERIFY(QFile::link(m_db->path(), link));
     const QString hardLink = m_db->folder() + QStringLiteral("/hard.mdb");
@@ -168,6 +187,7 @@ void TestMaintenance::compactionAsksAboutAnInvalidQuestionFirst()
 
 void TestMaintenance::backupFromTheMenu()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     AdminForm form;
     FakeFileDialogs dialogs;
     dialogs.paths << m_db->path(); // the default database beside the program
@@ -209,6 +229,7 @@ void TestMaintenance::backupTargetIsClearedBeforeAnyQuestion_data()
 
 void TestMaintenance::backupTargetIsClearedBeforeAnyQuestion()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     QFETCH(QString, chosen);
     QFETCH(QString, existing);
     QFETCH(int, answer);
@@ -287,6 +308,129 @@ void TestMaintenance::statusPanelShowsTheWholeText()
                  qPrintable(QStringLiteral("%1 < %2").arg(panel->contentsRect().width()).arg(
                      panel->fontMetrics().horizontalAdvance(text))));
     QCOMPARE(child<QLabel>(form, QStringLiteral("StatusPanel3"))->isVisible(), testOpen);
+}
+
+void TestMaintenance::serverCompactionRewritesEveryTable()
+{
+    SERVER_ONLY();
+    Database& db = Database::instance();
+    const QString fileNode = QStringLiteral("SELECT pg_relation_filenode('users') AS N");
+    const int before = db.open(fileNode).integer(QStringLiteral("N"));
+    QVERIFY(Maintenance::compact());
+    QVERIFY(m_messages->shown.isEmpty());
+    // FULL writes each table anew, ANALYZE leaves its statistics.
+    QVERIFY(db.open(fileNode).integer(QStringLiteral("N")) != before);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM pg_stat_user_tables WHERE relname='users' AND "
+                                                "last_analyze IS NOT NULL")),
+             1);
+    QCOMPARE(users(), 20);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Users WHERE Login='U5'")), 1);
+}
+
+void TestMaintenance::serverBackupIsARestorableArchive()
+{
+    SERVER_ONLY();
+    // pg_dump is run through a wrapper that notes what it was given.
+    const QString realDump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    QVERIFY(!realDump.isEmpty());
+    const QString bin = m_db->folder() + QStringLiteral("/bin");
+    QVERIFY(QDir().mkpath(bin));
+    QFile wrapper(bin + QStringLiteral("/pg_dump"));
+    QVERIFY(wrapper.open(QIODevice::WriteOnly));
+    wrapper.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\nprintf '%s' \"$PGPASSWORD\" > "
+                                 "\"$0.password\"\nexec '%1' \"$@\"\n")
+                      .arg(realDump)
+                      .toUtf8());
+    wrapper.close();
+    QVERIFY(wrapper.setPermissions(wrapper.permissions() | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+    const QString archive = m_db->folder() + QStringLiteral("/копия.dump");
+    {
+        QFile old(archive);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an old copy");
+    }
+    AdminForm form;
+    FakeFileDialogs dialogs;
+    dialogs.paths << m_db->folder() + QStringLiteral("/копия"); // the extension is added
+    m_messages->answers << MessageAnswer::Yes;
+    form.action(QStringLiteral("BackupDatabaseAction"))->trigger();
+    QCOMPARE(dialogs.filters, QStringList{QStringLiteral("Резервная копия базы данных PostgreSQL (*.dump)")});
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("Файл «%1» уже существует.\nЗаменить его?").arg(archive)});
+    QCOMPARE(QDir(m_db->folder()).entryList({QStringLiteral("mdb*")}, QDir::Files), QStringList{});
+
+    // The password went in the environment, never on the command line.
+    auto contents = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString password = QUrl(m_db->path()).password();
+    QVERIFY(!password.isEmpty());
+    QCOMPARE(contents(wrapper.fileName() + QStringLiteral(".password")), password);
+    const QString arguments = contents(wrapper.fileName() + QStringLiteral(".args"));
+    QVERIFY2(arguments.contains(QStringLiteral("--format=custom")), qPrintable(arguments));
+    QVERIFY2(!arguments.contains(QLatin1Char(':') + password + QLatin1Char('@')), qPrintable(arguments));
+
+    // The archive holds the tables and the rows of the database.
+    QProcess restore;
+    restore.start(QStringLiteral("pg_restore"), {QStringLiteral("--list"), archive});
+    QVERIFY(restore.waitForFinished(60000));
+    QCOMPARE(restore.exitCode(), 0);
+    const QString list = QString::fromUtf8(restore.readAllStandardOutput());
+    for (const char* entry : {"TABLE public users ", "TABLE DATA public users ", "TABLE DATA public tests "})
+        QVERIFY2(list.contains(QLatin1String(entry)), entry);
+    QCOMPARE(Database::instance().path(), m_db->path());
+    QCOMPARE(users(), 20);
+}
+
+void TestMaintenance::serverBackupWithoutDumpProgram()
+{
+    SERVER_ONLY();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_db->folder()));
+    auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    const QString text = QStringLiteral("Резервную копию базы данных на сервере PostgreSQL записывает программа "
+                                        "pg_dump, но она не установлена.\nУстановите пакет postgresql-client-15 и "
+                                        "повторите.");
+    // Said before the file is looked at, and by the copy itself.
+    QCOMPARE(Maintenance::clearedBackupTarget(m_db->folder() + QStringLiteral("/копия")), QString());
+    QCOMPARE(m_messages->texts(), QStringList{text});
+    QVERIFY(!Maintenance::backup(m_db->folder() + QStringLiteral("/копия.dump")));
+    QCOMPARE(m_messages->texts(), (QStringList{text, text}));
+    QCOMPARE(QDir(m_db->folder()).entryList(QDir::Files), QStringList{});
+}
+
+void TestMaintenance::failedServerBackupLeavesNoFile_data()
+{
+    QTest::addColumn<QByteArray>("earlier"); // a file already at the target, empty for none
+    QTest::newRow("new file") << QByteArray();
+    QTest::newRow("an earlier copy stays") << QByteArray("an earlier copy");
+}
+
+void TestMaintenance::failedServerBackupLeavesNoFile()
+{
+    SERVER_ONLY();
+    QFETCH(QByteArray, earlier);
+    const QString target = m_db->folder() + QStringLiteral("/копия.dump");
+    if (!earlier.isEmpty()) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    // pg_dump fails half-way: it may not read one of the tables.
+    Database::instance().execute(QStringLiteral("REVOKE ALL ON TABLE Users FROM CURRENT_USER"));
+    QVERIFY(!Maintenance::backup(target));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QVERIFY2(m_messages->last().text.contains(QStringLiteral("permission denied for table users")),
+             qPrintable(m_messages->last().text));
+    QCOMPARE(QDir(m_db->folder()).entryList(QDir::Files),
+             earlier.isEmpty() ? QStringList{} : QStringList{QStringLiteral("копия.dump")});
+    QFile file(target);
+    QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), earlier);
 }
 
 QTEST_MAIN(TestMaintenance)

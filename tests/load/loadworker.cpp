@@ -2,14 +2,15 @@
 // user's open tests one after another at full speed through the session engine of the test
 // window. Reports on stdout what it has stored, so that the test can count it against the file:
 //   start ID          a session began
-//   answer ID         an answer of that session was stored
+//   answer ID US T    an answer of that session was stored, taking US microseconds, at T
+//                     (microseconds of the machine's monotonic clock, comparable between workers)
 //   end ID COUNT      the session ended, COUNT answers stored
 // Every message with a warning or error icon goes to stderr and makes the exit status 1.
 //
 //   loadworker take DB LOGIN PASSWORD SESSIONS [rollback] [stop-after N | stop-in-store N]
 //     stop-after N:    after the N-th stored answer of the first session, print "stopped" and wait
 //     stop-in-store N: in the store of answer N+1, once its Statistic row (the last) is written, print
-//                      "in-store" and wait (the test kills the process there)
+//                      "in-store" and wait (the test kills the process there); a database file only
 //   loadworker hold DB idle|write [rollback]
 //     keeps the file open (idle), or inside a write transaction that has added one Log row
 //     (write); prints "ready", waits for a line on stdin, then commits and adds one more Log row,
@@ -23,10 +24,12 @@
 #include "testtaking/tasklist.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -68,6 +71,13 @@ sqlite3* nativeHandle()
     return SqliteExtensions::nativeHandle(QSqlDatabase::database(names.constFirst(), false).driver()->handle());
 }
 
+qint64 monotonicMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
 void stopOnStatisticRow(void*, int, const char*, const char* table, sqlite3_int64)
 {
     if (qstrcmp(table, "Statistic") == 0)
@@ -85,6 +95,10 @@ int take(const QStringList& args, ReportingMessages& messages)
             stopAfter = args.at(++i).toInt();
         else if (args.at(i) == QLatin1String("stop-in-store"))
             stopInStore = args.at(++i).toInt();
+    }
+    if (stopInStore >= 0 && Database::instance().isServer()) {
+        std::fprintf(stderr, "stop-in-store needs a database file\n");
+        return 2;
     }
     if (Login::logIn(login, args.at(2)) != LoginRoute::User)
         return 2;
@@ -110,12 +124,15 @@ int take(const QStringList& args, ReportingMessages& messages)
             if (!session.rows().isEmpty())
                 session.toggle(int(session.rows().size()) - 1 - s % int(session.rows().size()));
             const int before = session.answeredCount();
+            QElapsedTimer took;
+            took.start();
             if (!session.answer() && session.isRunning()) {
                 session.leaveUnfinished();
                 return 1;
             }
             if (session.answeredCount() > before)
-                say("answer " + id);
+                say("answer " + id + ' ' + QByteArray::number(took.nsecsElapsed() / 1000) + ' ' +
+                    QByteArray::number(monotonicMicroseconds()));
         }
         say("end " + id + ' ' + QByteArray::number(session.answeredCount()));
     }

@@ -1,7 +1,8 @@
 // Several workstations on one database at once, each its own process (loadworker): nothing they
 // store may be lost or doubled, none of them may meet an error, and a workstation that dies
-// half-way through may cost nothing but its own unstored answer.
+// half-way through may cost nothing but its own unstored answer. On a file and on a server.
 #include "authoring/maintenance.h"
+#include "loadfixture.h"
 #include "platform/database/database.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
@@ -20,6 +21,8 @@ constexpr int kSessions = 25;
 // Sessions of each workstation that goes on beside a killed one.
 constexpr int kOtherSessions = 5;
 const QString kPassword = QStringLiteral("1");
+// The server's advisory lock that holds a store half-way (see holdStoreOnServer()).
+constexpr int kStoreHold = 4715;
 
 /// A worker process and what it reported.
 struct Worker
@@ -68,9 +71,42 @@ QMap<int, int> pairs(const QString& sql)
     return out;
 }
 
+// The file's own check; a server keeps its files whole itself.
 QString integrity()
 {
+    if (TestDatabase::onServer())
+        return QStringLiteral("ok");
     return Database::instance().open(QStringLiteral("PRAGMA integrity_check")).textAt(0, 0);
+}
+
+// On a server, where no statement hook reaches into another process: a store of the test that
+// already holds `stored` Statistic rows stops once it has written its next one, waiting for an
+// advisory lock that this process holds until releaseStore().
+void holdStoreOnServer(int testId, int stored)
+{
+    Database& db = Database::instance();
+    db.executeScript(QStringLiteral("CREATE FUNCTION hold_store() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "IF (SELECT COUNT(*) FROM Statistic WHERE Test_ID = NEW.Test_ID) > %2 THEN "
+                                    "PERFORM pg_advisory_xact_lock(%3); END IF; RETURN NULL; END $$; "
+                                    "CREATE TRIGGER hold_store AFTER INSERT ON Statistic FOR EACH ROW "
+                                    "WHEN (NEW.Test_ID = %1) EXECUTE FUNCTION hold_store();")
+                         .arg(testId)
+                         .arg(stored)
+                         .arg(kStoreHold));
+    db.open(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kStoreHold));
+}
+
+int storesHeld()
+{
+    return TestDatabase::count(QStringLiteral("SELECT * FROM pg_locks WHERE locktype='advisory' AND NOT granted AND "
+                                              "objid=%1 AND database=(SELECT oid FROM pg_database WHERE "
+                                              "datname=current_database())")
+                                   .arg(kStoreHold));
+}
+
+void releaseStore()
+{
+    Database::instance().open(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kStoreHold));
 }
 
 } // namespace
@@ -94,7 +130,6 @@ private:
     /// The demo database in the journal under test, with users load1..loadN holding an open task
     /// of every test: the demo tests and copies of them, enough for `tests` sessions each.
     void prepare(int users, int tests);
-    int copyTest(int testId, const QString& title);
     QStringList workerArguments(const QString& login, int sessions, const QStringList& more = {}) const;
     /// Starts the workers and checks what they report against the file.
     void runAndCheck(std::vector<Worker>& workers);
@@ -103,7 +138,6 @@ private:
 
     std::unique_ptr<TestDatabase> m_db;
     bool m_rollback = false;
-    int m_logBefore = 0;
     int m_statisticBefore = 0;
 };
 
@@ -119,30 +153,6 @@ void TestLoad::cleanup()
     m_db.reset();
 }
 
-int TestLoad::copyTest(int testId, const QString& title)
-{
-    Database& db = Database::instance();
-    const Params ids{{QStringLiteral("From"), testId}, {QStringLiteral("Title"), title}};
-    db.execute(QStringLiteral("INSERT INTO Tests (Title, TestType, Creator, DateOfCreate, Description, "
-                              "RandomQuestions, RandomAnswers, MultiAnswer, TimeLimit, NeedQuestions, "
-                              "QuestionsCount, Hide) "
-                              "SELECT :Title, TestType, Creator, DateOfCreate, Description, RandomQuestions, "
-                              "RandomAnswers, MultiAnswer, TimeLimit, NeedQuestions, QuestionsCount, Hide "
-                              "FROM Tests WHERE ID=:From"),
-               ids);
-    const int copy = db.lastInsertId();
-    const Params both{{QStringLiteral("From"), testId}, {QStringLiteral("To"), copy}};
-    db.execute(QStringLiteral("INSERT INTO Questions (Test_ID, Num, Question) "
-                              "SELECT :To, Num, Question FROM Questions WHERE Test_ID=:From"),
-               both);
-    db.execute(QStringLiteral("INSERT INTO Answers (Test_ID, Question_ID, Num, Answer, Plus, Score) "
-                              "SELECT :To, n.ID, a.Num, a.Answer, a.Plus, a.Score FROM Answers a "
-                              "JOIN Questions o ON o.ID=a.Question_ID "
-                              "JOIN Questions n ON n.Test_ID=:To AND n.Num=o.Num WHERE a.Test_ID=:From"),
-               both);
-    return copy;
-}
-
 void TestLoad::prepare(int users, int tests)
 {
     Database& db = Database::instance();
@@ -150,26 +160,11 @@ void TestLoad::prepare(int users, int tests)
         db.setRollbackJournal(true);
         db.reconnect();
     }
-    QCOMPARE(db.journalMode(), m_rollback ? QStringLiteral("delete") : QStringLiteral("wal"));
-    {
-        Transaction transaction(db);
-        QList<int> all;
-        const Query demo = db.open(QStringLiteral("SELECT ID, Title FROM Tests ORDER BY ID"));
-        QCOMPARE(demo.recordCount(), 3);
-        for (int r = 0; r < 3; ++r)
-            all << demo.textAt(r, 0).toInt();
-        for (int copy = 2; all.size() < tests; ++copy)
-            for (int r = 0; r < 3 && all.size() < tests; ++r)
-                all << copyTest(demo.textAt(r, 0).toInt(), demo.textAt(r, 1) + QStringLiteral(" %1").arg(copy));
-        for (int u = 1; u <= users; ++u) {
-            const int user = m_db->addUser(QStringLiteral("Нагрузка %1").arg(u), QStringLiteral("load%1").arg(u),
-                                           kPassword);
-            for (const int test : std::as_const(all))
-                m_db->addTask(user, test);
-        }
-        transaction.commit();
-    }
-    m_logBefore = Database::instance().open(QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM Log")).textAt(0, 0).toInt();
+    if (!TestDatabase::onServer())
+        QCOMPARE(db.journalMode(), m_rollback ? QStringLiteral("delete") : QStringLiteral("wal"));
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tests")), 3);
+    // Readable passwords, as in an older database: each first login also rewrites its user's.
+    LoadFixture::addWorkstations(users, tests, kPassword);
     m_statisticBefore = TestDatabase::count(QStringLiteral("SELECT * FROM Statistic"));
 }
 
@@ -228,7 +223,8 @@ void TestLoad::check(std::vector<Worker>& workers, int sessions)
              stored);
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Statistic")) - m_statisticBefore, answers);
 
-    // The log: each worker's login, and a start and an end event of each of its sessions.
+    // The log: each worker's login, and a start and an end event of each of its sessions (their
+    // users log in nowhere else).
     QStringList expected, logged;
     for (const Worker& worker : workers)
         expected << QStringLiteral("%1 Вход в профиль обычного пользователя 1").arg(worker.login)
@@ -237,8 +233,7 @@ void TestLoad::check(std::vector<Worker>& workers, int sessions)
     const Query log = Database::instance().open(
         QStringLiteral("SELECT Login, CASE WHEN Event LIKE 'Начало тестирования%' THEN 'Начало тестирования' "
                        "WHEN Event LIKE 'Завершение аттестации%' THEN 'Завершение аттестации' ELSE Event END "
-                       "AS Kind, COUNT(*) FROM Log WHERE rowid > :Before GROUP BY Login, Kind ORDER BY Login, Kind"),
-        {{QStringLiteral("Before"), m_logBefore}});
+                       "AS Kind, COUNT(*) FROM Log WHERE Login LIKE 'load%' GROUP BY Login, Kind ORDER BY Login, Kind"));
     for (int r = 0; r < log.recordCount(); ++r)
         logged << QStringLiteral("%1 %2 %3").arg(log.textAt(r, 0), log.textAt(r, 1), log.textAt(r, 2));
     expected.sort();
@@ -250,6 +245,10 @@ void TestLoad::check(std::vector<Worker>& workers, int sessions)
 void TestLoad::workstationsAtOnceLoseNothing_data()
 {
     QTest::addColumn<bool>("rollback");
+    if (TestDatabase::onServer()) {
+        QTest::newRow("server") << false;
+        return;
+    }
     QTest::newRow("WAL") << false;
     // As on a network share: writers queue on the file's locks alone.
     QTest::newRow("rollback journal") << true;
@@ -270,6 +269,11 @@ void TestLoad::killedWorkstationCostsOnlyItsOwnAnswer_data()
 {
     QTest::addColumn<bool>("rollback");
     QTest::addColumn<QString>("where");
+    if (TestDatabase::onServer()) {
+        QTest::newRow("server, between answers") << false << "stop-after";
+        QTest::newRow("server, while storing an answer") << false << "stop-in-store";
+        return;
+    }
     QTest::newRow("WAL, between answers") << false << "stop-after";
     QTest::newRow("WAL, while storing an answer") << false << "stop-in-store";
     QTest::newRow("rollback journal, between answers") << true << "stop-after";
@@ -285,17 +289,23 @@ void TestLoad::killedWorkstationCostsOnlyItsOwnAnswer()
     constexpr int stored = 3;
     prepare(others, kOtherSessions);
     // The victim takes a test nobody else takes, so that its Statistic rows can be counted.
-    const int own = copyTest(Database::instance().open(QStringLiteral("SELECT MIN(ID) FROM Tests")).textAt(0, 0).toInt(),
+    const int own = LoadFixture::copyTest(Database::instance().open(QStringLiteral("SELECT MIN(ID) FROM Tests")).textAt(0, 0).toInt(),
                              QStringLiteral("Только для проверки"));
     m_db->addTask(m_db->addUser(QStringLiteral("Жертва"), QStringLiteral("victim"), kPassword), own);
 
     Worker victim;
-    victim.start(workerArguments(QStringLiteral("victim"), 1, {where, QString::number(stored)}));
-    QVERIFY2(victim.waitForLine(where == QLatin1String("stop-after") ? QStringLiteral("stopped")
-                                                                     : QStringLiteral("in-store")),
-             qPrintable(victim.out));
+    const bool heldByServer = TestDatabase::onServer() && where == QLatin1String("stop-in-store");
+    if (heldByServer) {
+        holdStoreOnServer(own, stored);
+        victim.start(workerArguments(QStringLiteral("victim"), 1));
+        QTRY_COMPARE_WITH_TIMEOUT(storesHeld(), 1, 60000);
+    } else {
+        victim.start(workerArguments(QStringLiteral("victim"), 1, {where, QString::number(stored)}));
+        QVERIFY2(victim.waitForLine(where == QLatin1String("stop-after") ? QStringLiteral("stopped")
+                                                                         : QStringLiteral("in-store")),
+                 qPrintable(victim.out));
+    }
     // What the others store is counted from here on.
-    m_logBefore = Database::instance().open(QStringLiteral("SELECT MAX(rowid) FROM Log")).textAt(0, 0).toInt();
     m_statisticBefore = TestDatabase::count(QStringLiteral("SELECT * FROM Statistic"));
     // The others start while the victim is still there (holding the write lock when it is in
     // the middle of a store), and must go on once it is gone.
@@ -308,11 +318,16 @@ void TestLoad::killedWorkstationCostsOnlyItsOwnAnswer()
     victim.process->kill();
     QVERIFY(victim.process->waitForFinished(10000));
     QCOMPARE(victim.process->exitStatus(), QProcess::CrashExit);
+    victim.out += QString::fromUtf8(victim.process->readAllStandardOutput());
+    // The server's side of the killed connection goes on only to find its workstation gone.
+    if (heldByServer)
+        releaseStore();
 
     check(workers, kOtherSessions);
     const int session = victim.out.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), 1).toInt();
     QVERIFY(session > 0);
-    QCOMPARE(pairs(QStringLiteral("SELECT ID, AnsweredQuestions IS NULL FROM Attestation WHERE ID=%1").arg(session)),
+    QCOMPARE(pairs(QStringLiteral("SELECT ID, CASE WHEN AnsweredQuestions IS NULL THEN 1 ELSE 0 END FROM Attestation "
+                                  "WHERE ID=%1").arg(session)),
              (QMap<int, int>{{session, 1}}));
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Protocol WHERE Attestation_ID=%1").arg(session)),
              stored);
@@ -333,6 +348,7 @@ void TestLoad::maintenanceBesideAnotherProcess_data()
 
 void TestLoad::maintenanceBesideAnotherProcess()
 {
+    VESKORA_FILE_ENGINE_ONLY();
     QFETCH(bool, rollback);
     QFETCH(bool, writing);
     QFETCH(bool, compacted);

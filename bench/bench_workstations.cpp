@@ -1,0 +1,300 @@
+// Eight workstations taking tests at full speed on one database at once, each its own process
+// (the load test's worker): the answers per second the eight sustain together, and the time one
+// answer takes as one of them sees it. On an SQLite file (WAL) and on a PostgreSQL server, with
+// both engines side by side at the end.
+//
+// The server: VESKORA_BENCH_POSTGRESQL, the address of a role that may create databases, or else a
+// private one started by scripts/postgresql.sh on a free port, its commits flushed to disk as the
+// file's are.
+#include "foundation/databasecreation.h"
+#include "foundation/passwordhash.h"
+#include "platform/database/database.h"
+#include "platform/system/messages.h"
+
+#include "loadfixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWorkstations = 8;
+constexpr int kSessions = 150; // of each workstation: about 1,250 answers
+const QString kPassword = QStringLiteral("1");
+
+class SilentMessages : public MessageService
+{
+public:
+    MessageAnswer show(const QString&, const QString&, MessageIcon, MessageButtons) override
+    {
+        return MessageAnswer::Ok;
+    }
+};
+
+struct Figures
+{
+    double answersPerSecond = 0;
+    double medianMs = 0;
+    double p95Ms = 0;
+};
+
+// Every run's figures by engine, for the table at the end.
+std::map<std::string, std::vector<Figures>> g_runs;
+QString g_storedPassword;
+QString g_serverAddress; // empty when no server could be had
+
+struct Answer
+{
+    qint64 tookUs = 0;
+    qint64 atUs = 0; // monotonic clock, the same for every process
+};
+
+/// Starts the eight workers on database, waits for them all and returns each one's answers.
+std::vector<std::vector<Answer>> runWorkers(const QString& database)
+{
+    std::vector<std::unique_ptr<QProcess>> workers;
+    QEventLoop loop;
+    int running = kWorkstations;
+    for (int w = 1; w <= kWorkstations; ++w) {
+        auto process = std::make_unique<QProcess>();
+        process->setProgram(QStringLiteral(VESKORA_LOAD_WORKER));
+        process->setArguments({QStringLiteral("take"), database, QStringLiteral("load%1").arg(w), kPassword,
+                               QString::number(kSessions)});
+        QObject::connect(process.get(), &QProcess::finished, &loop, [&] {
+            if (--running == 0)
+                loop.quit();
+        });
+        workers.push_back(std::move(process));
+    }
+    for (auto& process : workers)
+        process->start();
+    // The event loop drains the pipes as the workers write, so that none ever waits on its output.
+    QTimer::singleShot(30 * 60 * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    std::vector<std::vector<Answer>> answers;
+    for (auto& process : workers) {
+        const QByteArray errors = process->readAllStandardError();
+        if (process->state() != QProcess::NotRunning || process->exitStatus() != QProcess::NormalExit ||
+            process->exitCode() != 0 || !errors.isEmpty())
+            throw std::runtime_error("a workstation failed: " + errors.toStdString());
+        std::vector<Answer> mine;
+        for (const QByteArray& line : process->readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() == 4 && fields.at(0) == "answer")
+                mine.push_back({fields.at(2).toLongLong(), fields.at(3).toLongLong()});
+        }
+        if (mine.empty())
+            throw std::runtime_error("a workstation answered nothing");
+        answers.push_back(std::move(mine));
+    }
+    return answers;
+}
+
+/// Answers per second while all eight were at work: from the moment the last of them had its
+/// first answer to the moment the first of them had its last one.
+double sustainedRate(const std::vector<std::vector<Answer>>& answers, double& windowSeconds)
+{
+    qint64 from = 0;
+    qint64 to = std::numeric_limits<qint64>::max();
+    for (const auto& mine : answers) {
+        from = std::max(from, mine.front().atUs);
+        to = std::min(to, mine.back().atUs);
+    }
+    qint64 count = 0;
+    for (const auto& mine : answers)
+        count += std::count_if(mine.begin(), mine.end(), [&](const Answer& a) { return a.atUs > from && a.atUs <= to; });
+    windowSeconds = double(to - from) / 1e6;
+    return windowSeconds > 0 ? double(count) / windowSeconds : 0;
+}
+
+double percentile(std::vector<qint64> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return double(values[at]) / 1000.0;
+}
+
+void measure(benchmark::State& state, const std::string& engine, const std::function<QString()>& freshDatabase)
+{
+    for (auto _ : state) {
+        try {
+            const QString database = freshDatabase();
+            // The bench's own connection takes no part.
+            LoadFixture::addWorkstations(kWorkstations, kSessions, g_storedPassword);
+            Database::instance().disconnect();
+            const auto answers = runWorkers(database);
+            double window = 0;
+            Figures figures;
+            figures.answersPerSecond = sustainedRate(answers, window);
+            std::vector<qint64> seen;
+            for (const Answer& a : answers.front())
+                seen.push_back(a.tookUs);
+            figures.medianMs = percentile(seen, 0.5);
+            figures.p95Ms = percentile(seen, 0.95);
+            state.SetIterationTime(window);
+            state.counters["answers/s"] = figures.answersPerSecond;
+            state.counters["median_ms"] = figures.medianMs;
+            state.counters["p95_ms"] = figures.p95Ms;
+            g_runs[engine].push_back(figures);
+        } catch (const DatabaseError& e) {
+            state.SkipWithError(e.message().toStdString().c_str());
+            break;
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+}
+
+int freePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(s);
+    return port;
+}
+
+QString runScript(const QStringList& arguments)
+{
+    QProcess script;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VESKORA_POSTGRESQL_FSYNC"), QStringLiteral("on"));
+    script.setProcessEnvironment(environment);
+    script.start(QStringLiteral("bash"), QStringList{QStringLiteral(VESKORA_POSTGRESQL_SCRIPT)} + arguments);
+    script.waitForFinished(120000);
+    if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+        std::fprintf(stderr, "scripts/postgresql.sh %s: %s\n", qPrintable(arguments.join(QLatin1Char(' '))),
+                     script.readAllStandardError().constData());
+        return QString();
+    }
+    return QString::fromUtf8(script.readAllStandardOutput()).trimmed();
+}
+
+QString median(const std::vector<Figures>& runs, double Figures::*figure)
+{
+    if (runs.empty())
+        return QStringLiteral("—");
+    std::vector<double> values;
+    for (const Figures& f : runs)
+        values.push_back(f.*figure);
+    std::sort(values.begin(), values.end());
+    return QString::number(values[values.size() / 2], 'f', figure == &Figures::answersPerSecond ? 0 : 2);
+}
+
+void printTable()
+{
+    const auto& file = g_runs[std::string("sqlite-wal")];
+    const auto& server = g_runs[std::string("postgresql")];
+    std::printf("\n%d workstations at once, %d sessions each%s\n", kWorkstations, kSessions,
+                file.size() > 1 || server.size() > 1 ? " (medians of the runs)" : "");
+    std::printf("%-36s %14s %14s\n", "", "SQLite (WAL)", "PostgreSQL");
+    const std::pair<const char*, double Figures::*> rows[] = {
+        {"answers per second, the eight", &Figures::answersPerSecond},
+        {"one answer, median, ms", &Figures::medianMs},
+        {"one answer, 95th percentile, ms", &Figures::p95Ms}};
+    for (const auto& [label, figure] : rows)
+        std::printf("%-36s %14s %14s\n", label, qPrintable(median(file, figure)), qPrintable(median(server, figure)));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SilentMessages messages;
+    Messages::setService(&messages);
+    g_storedPassword = PasswordHash::hash(kPassword);
+
+    QTemporaryDir files;
+    int fileRun = 0;
+    auto freshFile = [&] {
+        const QString path = QDir(files.path()).filePath(QStringLiteral("Veskora-%1.mdb").arg(++fileRun));
+        createDatabase(path, true);
+        return path;
+    };
+
+    // The server: given, or a private one for this run.
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("workstations-postgresql"));
+    bool ownServer = false;
+    g_serverAddress = qEnvironmentVariable("VESKORA_BENCH_POSTGRESQL");
+    if (g_serverAddress.isEmpty()) {
+        const int port = freePort();
+        g_serverAddress = port ? runScript({QStringLiteral("start"), folder, QString::number(port)}) : QString();
+        ownServer = !g_serverAddress.isEmpty();
+    }
+    auto stopServer = qScopeGuard([&] {
+        if (ownServer)
+            runScript({QStringLiteral("stop"), folder});
+    });
+    const QString databaseName = QStringLiteral("veskora_bench_%1").arg(QCoreApplication::applicationPid());
+    auto freshServerDatabase = [&] {
+        if (g_serverAddress.isEmpty())
+            throw std::runtime_error("no PostgreSQL server (scripts/postgresql.sh failed)");
+        Database& db = Database::instance();
+        db.connect(g_serverAddress);
+        db.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(databaseName));
+        db.execute(QStringLiteral("CREATE DATABASE %1").arg(databaseName));
+        db.disconnect();
+        QUrl url(g_serverAddress);
+        url.setPath(QLatin1Char('/') + databaseName);
+        createDatabase(url.toString(), true);
+        return url.toString();
+    };
+
+    benchmark::RegisterBenchmark("Workstations8/sqlite-wal",
+                                 [&](benchmark::State& state) { measure(state, "sqlite-wal", freshFile); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("Workstations8/postgresql",
+                                 [&](benchmark::State& state) { measure(state, "postgresql", freshServerDatabase); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printTable();
+
+    if (!g_serverAddress.isEmpty()) {
+        try {
+            Database& db = Database::instance();
+            db.connect(g_serverAddress);
+            db.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(databaseName));
+            db.disconnect();
+        } catch (const DatabaseError&) {
+            // Left for the next run's DROP; it names this process.
+        }
+    }
+    return 0;
+}
