@@ -46,6 +46,30 @@ QString TestDatabase::serverAddress()
     return configured.isEmpty() ? QStringLiteral("postgresql://veskora:veskora@127.0.0.1:55432/postgres") : configured;
 }
 
+namespace {
+
+QStringList& serverDatabasesMade()
+{
+    static QStringList made;
+    return made;
+}
+
+// Run while the application object goes, when the database drivers are still there.
+void dropServerDatabases()
+{
+    auto& db = Database::instance();
+    try {
+        db.connect(TestDatabase::serverAddress());
+        for (const QString& name : std::as_const(serverDatabasesMade()))
+            db.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    } catch (const DatabaseError& e) {
+        qWarning("test databases left on the server: %s", qPrintable(e.message()));
+    }
+    db.disconnect();
+}
+
+} // namespace
+
 QString TestDatabase::emptyServerDatabase(const QString& suffix)
 {
     // One database per test process and suffix (tests run side by side), emptied for every fixture.
@@ -53,13 +77,15 @@ QString TestDatabase::emptyServerDatabase(const QString& suffix)
     QString name = QStringLiteral("veskora_test_%1").arg(QCoreApplication::applicationPid());
     if (!suffix.isEmpty())
         name += QLatin1Char('_') + suffix;
-    static QStringList made;
+    QStringList& made = serverDatabasesMade();
     auto& db = Database::instance();
     if (!made.contains(name)) {
         db.connect(url.toString());
         db.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
         db.execute(QStringLiteral("CREATE DATABASE %1").arg(name));
         db.disconnect();
+        if (made.isEmpty())
+            qAddPostRoutine(dropServerDatabases);
         made << name;
     }
     url.setPath(QLatin1Char('/') + name);
