@@ -903,6 +903,8 @@ void TestDatabaseAdapter::serverAddressesAndErrors()
     const QString plain = failure(base.toString());
     QVERIFY2(plain.contains(QStringLiteral("русских строчных и прописных букв")), qPrintable(plain));
     QVERIFY(!db.isConnected());
+    // The look before a switch says so too.
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, Database::inspect(base.toString()));
 
     // Back on the test's database: an INSERT hands back its row's ID, one transaction rolls back whole.
     db.connect(m_db->path());

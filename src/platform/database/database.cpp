@@ -223,6 +223,20 @@ void openServer(const QString& address, const QString& name)
     }
 }
 
+// Compared text ignores letter case through lower(), which knows only the letters of the
+// database's character type: in a "C" database Cyrillic names would differ by case.
+void checkCaseFolding(const QSqlDatabase& db, const QString& address)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT lower('ЁЖZ')='ёжz'")) || !q.next())
+        throw qtSqlError(q.lastError(), Database::Engine::PostgreSql);
+    if (!q.value(0).toBool())
+        throw DatabaseError(QStringLiteral("База данных %1 создана с типом символов, в котором нет русских "
+                                           "строчных и прописных букв.\nСоздайте ее заново в кодировке UTF8 "
+                                           "с локалью, знающей все алфавиты (например, ru_RU.UTF-8 или ICU \"ru\").")
+                                .arg(Database::shownAddress(address)));
+}
+
 const char* const tablesOnServer = "SELECT table_name, column_name FROM information_schema.columns WHERE "
                                    "table_schema=current_schema() ORDER BY table_name, ordinal_position";
 
@@ -233,7 +247,12 @@ QMap<QString, QStringList> inspectServer(const QString& address)
     openServer(address, name);
     QMap<QString, QStringList> result;
     std::optional<DatabaseError> error;
-    {
+    try {
+        checkCaseFolding(QSqlDatabase::database(name, false), address);
+    } catch (const DatabaseError& e) {
+        error = e;
+    }
+    if (!error) {
         QSqlQuery q(QSqlDatabase::database(name, false));
         if (q.exec(QLatin1String(tablesOnServer))) {
             while (q.next())
@@ -268,13 +287,7 @@ void Database::connectServer(const QString& address)
                 // A zone the server does not know: its own stays.
             }
         }
-        // Compared text ignores letter case through lower(), which knows only the letters of the
-        // database's character type: in a "C" database Cyrillic names would differ by case.
-        if (!open(QStringLiteral("SELECT lower('ЁЖZ')='ёжz' AS Folds")).boolean(QStringLiteral("Folds")))
-            throw DatabaseError(QStringLiteral("База данных %1 создана с типом символов, в котором нет русских "
-                                               "строчных и прописных букв.\nСоздайте ее заново в кодировке UTF8 "
-                                               "с локалью, знающей все алфавиты (например, ru_RU.UTF-8 или ICU \"ru\").")
-                                    .arg(shownAddress(address)));
+        checkCaseFolding(QSqlDatabase::database(connectionName, false), address);
         readIdentityTables();
     } catch (const DatabaseError&) {
         disconnect();
