@@ -10,6 +10,7 @@
 #include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/modal.h"
+#include "support/recordingprogress.h"
 #include "support/testdatabase.h"
 
 #include <QApplication>
@@ -535,13 +536,7 @@ private Q_SLOTS:
             m_db->addUser(QStringLiteral("Владелец ") + login, login, QStringLiteral("p"));
         const int last = lastUserId();
 
-        struct Recording : ProgressService
-        {
-            void started() override {}
-            void advanced(int value, int maximum) override { steps.append({value, maximum}); }
-            void finished() override {}
-            QList<std::pair<int, int>> steps;
-        } progress;
+        RecordingProgress progress;
         Progress::setService(&progress);
         QStringList reported;
         const QList<ImportedAccount> created =

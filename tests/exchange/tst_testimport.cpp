@@ -8,6 +8,7 @@
 #include "platform/office/textdocument.h"
 #include "platform/system/progress.h"
 #include "support/fakemessages.h"
+#include "support/recordingprogress.h"
 #include "support/testdatabase.h"
 
 #include <QFile>
@@ -277,13 +278,7 @@ void TestTestImport::importsFilesWrittenHere()
         document.saveAs(path);
     }
 
-    struct Recording : ProgressService
-    {
-        void started() override {}
-        void advanced(int value, int maximum) override { steps.append({value, maximum}); }
-        void finished() override {}
-        QList<std::pair<int, int>> steps;
-    } progress;
+    RecordingProgress progress;
     Progress::setService(&progress);
     const int id = TestImport::import(QStringLiteral("Записанный"), TestType::Attestation,
                                       ServiceFormat::Marks::defaults(TestType::Attestation), path);

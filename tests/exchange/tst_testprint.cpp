@@ -5,6 +5,7 @@
 #include "platform/office/ziparchive.h"
 #include "platform/system/paths.h"
 #include "platform/system/progress.h"
+#include "support/recordingprogress.h"
 #include "support/fakemessages.h"
 #include "support/officesuite.h"
 #include "support/testdatabase.h"
@@ -20,21 +21,6 @@ using Option = TestDatabase::Option;
 using Form = TestPrint::Form;
 Q_DECLARE_METATYPE(TestType)
 Q_DECLARE_METATYPE(TestPrint::Form)
-
-namespace {
-
-class RecordingProgress : public ProgressService
-{
-public:
-    void started() override { ++starts; }
-    void advanced(int value, int maximum) override { steps.append({value, maximum}); }
-    void finished() override { ++finishes; }
-    int starts = 0;
-    int finishes = 0;
-    QList<std::pair<int, int>> steps;
-};
-
-} // namespace
 
 class TestTestPrint : public QObject
 {
