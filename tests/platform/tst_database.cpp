@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void inspectionLeavesTheFileAsItWas();
     void loadableModuleServesTheShell();
     void serverAddressesAndErrors();
+    void droppedServerConnectionIsReplaced();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -916,6 +918,52 @@ void TestDatabaseAdapter::serverAddressesAndErrors()
         db.execute(QStringLiteral("DELETE FROM Tests"));
     }
     QCOMPARE(db.open(QStringLiteral("SELECT count(*) AS N FROM Tests")).integer(QStringLiteral("N")), 3);
+}
+
+
+void TestDatabaseAdapter::droppedServerConnectionIsReplaced()
+{
+    if (!TestDatabase::onServer())
+        QSKIP("needs the test server");
+    auto& db = Database::instance();
+    // Another session ends ours, as a server restart or a dropped line would.
+    const auto dropLine = [this, &db] {
+        const int pid = db.open(QStringLiteral("SELECT pg_backend_pid() AS P")).integer(QStringLiteral("P"));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("other"));
+        const QUrl url(m_db->path());
+        other.setHostName(url.host());
+        other.setPort(url.port());
+        other.setUserName(url.userName());
+        other.setPassword(url.password());
+        other.setDatabaseName(url.path().mid(1));
+        QVERIFY(other.open());
+        QSqlQuery kill(other);
+        QVERIFY(kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)));
+        kill = QSqlQuery();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    };
+    const auto tests = [&db] { return db.open(QStringLiteral("SELECT count(*) AS N FROM Tests")).integer(QStringLiteral("N")); };
+
+    // A reading is simply read again on a new line.
+    dropLine();
+    QCOMPARE(tests(), 2);
+    // A change is reported (whether it landed is unknown), and the next one lands.
+    dropLine();
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.execute(QStringLiteral("INSERT INTO Tests (Title) VALUES ('a')")));
+    db.execute(QStringLiteral("INSERT INTO Tests (Title) VALUES ('b')"));
+    QCOMPARE(db.open(QStringLiteral("SELECT count(*) AS N FROM Tests WHERE Title='b'")).integer(QStringLiteral("N")), 1);
+    // Inside a transaction nothing is made again: the transaction fails whole, and the work after it goes on.
+    try {
+        Transaction t(db);
+        dropLine();
+        db.execute(QStringLiteral("INSERT INTO Tests (Title) VALUES ('c')"));
+        t.commit();
+        QFAIL("a transaction survived its line");
+    } catch (const DatabaseError&) {
+    }
+    QCOMPARE(db.open(QStringLiteral("SELECT count(*) AS N FROM Tests WHERE Title='c'")).integer(QStringLiteral("N")), 0);
 }
 
 int main(int argc, char** argv)

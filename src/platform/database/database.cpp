@@ -576,6 +576,7 @@ void Database::disconnect()
 {
     forgetStatements();
     m_identityTables.clear();
+    m_serverLost = false;
     m_transactionDepth = 0;
     m_connected = false;
     if (!QSqlDatabase::contains(connectionName))
@@ -630,9 +631,50 @@ void Database::checkFileUnchanged()
 
 Query Database::open(const QString& sql, const Params& params)
 {
+    returnToServer();
     ensureUsable();
     CallScope scope(*this);
+    try {
+        return rerunWhileBusy(m_transactionDepth == 0, [&] { return openOnce(sql, params); });
+    } catch (const DatabaseError&) {
+        // A reading that met a dropped server connection is read again on a new one.
+        if (!reconnectedAfterLoss())
+            throw;
+    }
     return rerunWhileBusy(m_transactionDepth == 0, [&] { return openOnce(sql, params); });
+}
+
+// A server that was restarted, or a network that dropped the line, ends the connection: the
+// program reconnects (outside a transaction) rather than fail on every statement until restarted.
+bool Database::reconnectedAfterLoss()
+{
+    if (m_engine != Engine::PostgreSql || !m_connected || m_transactionDepth > 0)
+        return false;
+    {
+        QSqlQuery probe(QSqlDatabase::database(connectionName, false));
+        if (probe.exec(QStringLiteral("SELECT 1")))
+            return false; // the line is fine: the statement failed by itself
+    }
+    try {
+        connect(m_path);
+    } catch (const DatabaseError&) {
+        // Still out of reach: the statement's own error says so, and the next one tries again.
+        m_serverLost = true;
+        return false;
+    }
+    return true;
+}
+
+void Database::returnToServer()
+{
+    if (!m_serverLost)
+        return;
+    try {
+        connect(m_path);
+    } catch (const DatabaseError&) {
+        m_serverLost = true; // and again with the next statement
+        throw;
+    }
 }
 
 Query Database::openOnce(const QString& sql, const Params& params)
@@ -659,6 +701,7 @@ Query Database::openOnce(const QString& sql, const Params& params)
 
 void Database::forEach(const QString& sql, const Params& params, const std::function<void(const Query& row)>& visit)
 {
+    returnToServer();
     ensureUsable();
     CallScope scope(*this);
     if (m_native) {
@@ -689,6 +732,7 @@ void Database::forEach(const QString& sql, const Params& params, const std::func
 
 int Database::execute(const QString& sql, const Params& params)
 {
+    returnToServer();
     ensureUsable();
     // Outside a transaction every change is a write transaction of its own.
     if (m_transactionDepth == 0)
@@ -697,7 +741,14 @@ int Database::execute(const QString& sql, const Params& params)
     // A server's failed COMMIT has ended the transaction: running it again would report success.
     const bool rerunnable =
         m_transactionDepth == 0 || (m_engine == Engine::Sqlite && sql == QLatin1String("COMMIT"));
-    return rerunWhileBusy(rerunnable, [&] { return executeOnce(sql, params); });
+    try {
+        return rerunWhileBusy(rerunnable, [&] { return executeOnce(sql, params); });
+    } catch (const DatabaseError&) {
+        // Whether a change that met a dropped connection landed is unknown, so it is not made
+        // again; the next statement finds a new connection.
+        reconnectedAfterLoss();
+        throw;
+    }
 }
 
 int Database::executeOnce(const QString& sql, const Params& params)

@@ -130,6 +130,8 @@ private:
     void connectServer(const QString& address);
     void runUnprepared(const QString& sql);
     void readIdentityTables();
+    bool reconnectedAfterLoss();
+    void returnToServer();
     bool rerunsAfter(const DatabaseError& e) const;
     Query openOnce(const QString& sql, const Params& params);
     int executeOnce(const QString& sql, const Params& params);
@@ -150,6 +152,7 @@ private:
     Engine m_engine = Engine::Sqlite;
     QHash<QString, QString> m_serverSql; // the server's form of each statement text, by text
     QStringList m_identityTables;         // server: tables whose INSERT gives back the new ID
+    bool m_serverLost = false;            // server: the line dropped and a new one failed; try again
     QString m_path;
     QString m_journalMode;
     bool m_connected = false;
