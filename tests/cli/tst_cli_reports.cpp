@@ -120,6 +120,15 @@ private:
     // "@name" stands for a file of that name in the output folder, "SESSION" for the session.
     QStringList expanded(const QStringList& arguments) const;
     QStringList written() const { return QDir(m_out).entryList(QDir::Files | QDir::Hidden); }
+    // A refused command says why on stderr, prints nothing, writes no file and logs no event.
+    void checkRefused(const CliRun& refused, int status, const QString& message) const
+    {
+        QCOMPARE(refused.status, status);
+        QVERIFY2(refused.err.contains(message), qPrintable(refused.err));
+        QCOMPARE(refused.out, QString());
+        QCOMPARE(written(), QStringList());
+        QCOMPARE(reportEvents(), 0);
+    }
     QString writeList(const QString& name, const QString& text) const;
     void addSummarySessions();
 
@@ -335,12 +344,7 @@ void TestCliReports::protocolMistakes()
     QFETCH(QStringList, command);
     QFETCH(int, status);
     QFETCH(QString, message);
-    const CliRun refused = run(command);
-    QCOMPARE(refused.status, status);
-    QVERIFY2(refused.err.contains(message), qPrintable(refused.err));
-    QCOMPARE(refused.out, QString());
-    QCOMPARE(written(), QStringList());
-    QCOMPARE(reportEvents(), 0);
+    checkRefused(run(command), status, message);
 }
 
 void TestCliReports::addSummarySessions()
@@ -535,12 +539,7 @@ void TestCliReports::summaryMistakes()
         command << QStringLiteral("--users") << writeList(QStringLiteral("users.txt"), usersList);
     if (!testsList.isNull())
         command << QStringLiteral("--tests") << writeList(QStringLiteral("tests.txt"), testsList);
-    const CliRun refused = run(command);
-    QCOMPARE(refused.status, status);
-    QVERIFY2(refused.err.contains(message), qPrintable(refused.err));
-    QCOMPARE(refused.out, QString());
-    QCOMPARE(written(), QStringList());
-    QCOMPARE(reportEvents(), 0);
+    checkRefused(run(command), status, message);
 }
 
 void TestCliReports::statisticsSheet_data()
@@ -622,12 +621,7 @@ void TestCliReports::testReportMistakes()
     QFETCH(QStringList, command);
     QFETCH(int, status);
     QFETCH(QString, message);
-    const CliRun refused = run(command);
-    QCOMPARE(refused.status, status);
-    QVERIFY2(refused.err.contains(message), qPrintable(refused.err));
-    QCOMPARE(refused.out, QString());
-    QCOMPARE(written(), QStringList());
-    QCOMPARE(reportEvents(), 0);
+    checkRefused(run(command), status, message);
 }
 
 QTEST_GUILESS_MAIN(TestCliReports)

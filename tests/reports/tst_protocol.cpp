@@ -8,6 +8,7 @@
 #include "reports/protocol.h"
 #include "reports/results.h"
 #include "support/fakemessages.h"
+#include "support/recordingprogress.h"
 #include "support/officesuite.h"
 #include "support/testdatabase.h"
 
@@ -140,17 +141,6 @@ QStringList linesFrom(const QStringList& lines, const QString& start)
             return lines.mid(i);
     return {QStringLiteral("(no line starts with \"%1\")").arg(start)};
 }
-
-class RecordingProgress : public ProgressService
-{
-public:
-    void started() override { ++starts; }
-    void advanced(int value, int maximum) override { steps.append({value, maximum}); }
-    void finished() override { ++finishes; }
-    int starts = 0;
-    int finishes = 0;
-    QList<std::pair<int, int>> steps;
-};
 
 } // namespace
 
