@@ -8,6 +8,8 @@ set -euo pipefail
 
 action="${1:?start or stop}"
 folder="${2:?data folder}"
+# The server runs in its data folder: every path it is given must be absolute.
+folder="$(realpath -m "$folder")"
 port="${3:-55432}"
 fsync="${VESKORA_POSTGRESQL_FSYNC:-off}"
 bin=/usr/lib/postgresql/15/bin

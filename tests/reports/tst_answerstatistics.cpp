@@ -9,6 +9,7 @@
 #include "reports/answerstatistics.h"
 #include "reports/statisticform.h"
 #include "support/child.h"
+#include "support/privatetemp.h"
 #include "support/fakemessages.h"
 #include "support/officesuite.h"
 #include "support/testdatabase.h"
@@ -73,18 +74,15 @@ private Q_SLOTS:
     void windowListsTestsWithSessionsAndReports();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<PrivateTemp> m_temp;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FakeMessages> m_messages;
-    QByteArray m_oldTemp;
 };
 
 void TestAnswerStatistics::init()
 {
     // Shown files go into a temporary folder of the test's own.
-    m_temp = std::make_unique<QTemporaryDir>();
-    m_oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", m_temp->path().toLocal8Bit());
+    m_temp = std::make_unique<PrivateTemp>();
     m_db = std::make_unique<TestDatabase>();
     m_messages = std::make_unique<FakeMessages>();
     EventLog::setLogin(QStringLiteral("admin"));
@@ -94,7 +92,6 @@ void TestAnswerStatistics::cleanup()
 {
     m_messages.reset();
     m_db.reset();
-    qputenv("TMPDIR", m_oldTemp);
     m_temp.reset();
 }
 

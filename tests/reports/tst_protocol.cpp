@@ -8,6 +8,7 @@
 #include "reports/protocol.h"
 #include "reports/results.h"
 #include "support/fakemessages.h"
+#include "support/privatetemp.h"
 #include "support/recordingprogress.h"
 #include "support/officesuite.h"
 #include "support/testdatabase.h"
@@ -613,15 +614,7 @@ void TestProtocol::progressAdvancesPerAnswer()
 void TestProtocol::shownFileAndEvent()
 {
     // Shown files go to a folder of this test: the user's own keeps them for a day.
-    QTemporaryDir temporary;
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
-    const auto restoreTemp = qScopeGuard([&oldTemp] {
-        if (oldTemp.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", oldTemp);
-    });
+    const PrivateTemp temporary;
     FakeOpener opener;
     opener.hasApplication = true;
     const int test = m_db->addTest(QStringLiteral("Баллы"), 2);

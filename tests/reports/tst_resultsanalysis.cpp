@@ -8,6 +8,7 @@
 #include "reports/analyseform.h"
 #include "reports/resultsanalysis.h"
 #include "support/child.h"
+#include "support/privatetemp.h"
 #include "support/fakemessages.h"
 #include "support/officesuite.h"
 #include "support/testdatabase.h"
@@ -109,10 +110,9 @@ private Q_SLOTS:
 private:
     int singleQuestionTest(int type, bool multiAnswer, const QList<Option>& options);
 
-    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<PrivateTemp> m_temp;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FakeMessages> m_messages;
-    QByteArray m_oldTemp;
 };
 
 void TestResultsAnalysis::initTestCase()
@@ -122,9 +122,7 @@ void TestResultsAnalysis::initTestCase()
 
 void TestResultsAnalysis::init()
 {
-    m_temp = std::make_unique<QTemporaryDir>();
-    m_oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", m_temp->path().toLocal8Bit());
+    m_temp = std::make_unique<PrivateTemp>();
     m_db = std::make_unique<TestDatabase>();
     m_messages = std::make_unique<FakeMessages>();
     EventLog::setLogin(QStringLiteral("admin"));
@@ -134,7 +132,6 @@ void TestResultsAnalysis::cleanup()
 {
     m_messages.reset();
     m_db.reset();
-    qputenv("TMPDIR", m_oldTemp);
     m_temp.reset();
 }
 

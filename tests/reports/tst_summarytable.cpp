@@ -9,6 +9,7 @@
 #include "reports/russiancalendar.h"
 #include "reports/summarytable.h"
 #include "support/child.h"
+#include "support/privatetemp.h"
 #include "support/fakeclock.h"
 #include "support/fakemessages.h"
 #include "support/officesuite.h"
@@ -131,7 +132,7 @@ private:
     void addThreeByThree();
 
     std::unique_ptr<TestDatabase> m_db;
-    QByteArray m_oldTemp;
+    std::unique_ptr<PrivateTemp> m_temp;
 };
 
 void TestSummaryTable::initTestCase()
@@ -144,14 +145,12 @@ void TestSummaryTable::init()
     m_db = std::make_unique<TestDatabase>();
     EventLog::setLogin(QStringLiteral("admin"));
     // Shown tables go into a temporary folder of this test's own.
-    m_oldTemp = qgetenv("TMPDIR");
-    QVERIFY(QDir().mkpath(m_db->folder() + QStringLiteral("/tmp")));
-    qputenv("TMPDIR", QFile::encodeName(m_db->folder() + QStringLiteral("/tmp")));
+    m_temp = std::make_unique<PrivateTemp>();
 }
 
 void TestSummaryTable::cleanup()
 {
-    qputenv("TMPDIR", m_oldTemp);
+    m_temp.reset();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     m_db.reset();
 }
