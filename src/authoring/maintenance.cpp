@@ -1,6 +1,7 @@
 #include "authoring/maintenance.h"
 #include "foundation/startup.h"
 #include "platform/database/database.h"
+#include "platform/database/serveraddress.h"
 #include "platform/system/messages.h"
 #include "platform/system/paths.h"
 
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QUrl>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -61,7 +61,8 @@ QString dumpServerDatabase(const QString& program, const QString& file)
 {
     const QString address = Database::instance().path();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString password = QUrl(address).password(QUrl::FullyDecoded);
+    // Wherever the address gives it: after the user name or as a password option.
+    const QString password = ServerAddress(address).password();
     if (!password.isEmpty())
         environment.insert(QStringLiteral("PGPASSWORD"), password);
     QProcess dump;
@@ -207,7 +208,9 @@ bool Maintenance::backup(const QString& target)
         return false;
 
     // Written beside the target under a temporary name first, so an existing file is replaced
-    // only by a complete copy.
+    // only by a complete copy. The name is reserved by an owner-only empty file, which both
+    // engines write into (VACUUM INTO takes an empty file): the copy is never readable by more
+    // people than its source, a server's archive by its owner alone.
     QString temporary;
     {
         QTemporaryFile reserve(destination.absoluteDir().filePath(QStringLiteral("mdbXXXXXX")));
@@ -215,8 +218,14 @@ bool Maintenance::backup(const QString& target)
             showFailure(QStringLiteral("Нет доступа к папке %1.").arg(destination.absolutePath()));
             return false;
         }
+        reserve.setAutoRemove(false);
         temporary = reserve.fileName();
-    } // removed again: VACUUM INTO wants a name that does not exist yet
+    }
+    if (!db.isServer()) {
+        struct stat source{};
+        if (::stat(QFile::encodeName(db.path()).constData(), &source) == 0)
+            ::chmod(QFile::encodeName(temporary).constData(), source.st_mode & 0777);
+    }
 
     if (db.isServer()) {
         if (const QString failure = dumpServerDatabase(program, temporary); !failure.isEmpty()) {

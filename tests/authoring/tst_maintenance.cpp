@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Skips a test of what a server does instead of a file.
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void backupTargets();
     void backupHoldsTheSameRowsAndReplacesAnOldFile();
     void connectedFileIsNeverABackupTarget();
+    void copiesAreNoMoreReadableThanTheirSource_data();
+    void copiesAreNoMoreReadableThanTheirSource();
     void failedBackupSaysSo();
     void compactionAsksAboutAnInvalidQuestionFirst();
     void backupFromTheMenu();
@@ -47,12 +50,18 @@ private Q_SLOTS:
     void backupTargetIsClearedBeforeAnyQuestion_data();
     void backupTargetIsClearedBeforeAnyQuestion();
     void serverCompactionRewritesEveryTable();
+    void serverBackupIsARestorableArchive_data();
     void serverBackupIsARestorableArchive();
     void serverBackupWithoutDumpProgram();
     void failedServerBackupLeavesNoFile_data();
     void failedServerBackupLeavesNoFile();
 
 private:
+    static mode_t modeOf(const QString& path)
+    {
+        struct stat st{};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
     static int users() { return TestDatabase::count(QStringLiteral("SELECT * FROM Users")); }
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FakeMessages> m_messages;
@@ -133,6 +142,32 @@ void TestMaintenance::backupHoldsTheSameRowsAndReplacesAnOldFile()
     QCOMPARE(Database::instance().path(), m_db->path()); // still connected to the original
     QCOMPARE(QDir(m_db->folder()).entryList({QStringLiteral("mdb*")}, QDir::Files), QStringList{});
     Database::instance().connect(target);
+    QCOMPARE(users(), 20);
+}
+
+void TestMaintenance::copiesAreNoMoreReadableThanTheirSource_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addRow("owner only") << 0600;
+    QTest::addRow("group may read") << 0640;
+    QTest::addRow("group may write, as shared workstations need") << 0660;
+}
+
+void TestMaintenance::copiesAreNoMoreReadableThanTheirSource()
+{
+    VESKORA_FILE_ENGINE_ONLY();
+    QFETCH(int, mode);
+    // Whatever the user's umask would give a new file.
+    const mode_t umaskBefore = ::umask(0);
+    auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+    QCOMPARE(::chmod(QFile::encodeName(m_db->path()).constData(), mode_t(mode)), 0);
+
+    const QString copy = m_db->folder() + QStringLiteral("/копия.mdb");
+    QVERIFY(Maintenance::backup(copy));
+    QCOMPARE(modeOf(copy), mode_t(mode));
+    QVERIFY(Maintenance::compact());
+    QCOMPARE(modeOf(m_db->path()), mode_t(mode));
+    Database::instance().connect(copy);
     QCOMPARE(users(), 20);
 }
 
@@ -327,9 +362,24 @@ void TestMaintenance::serverCompactionRewritesEveryTable()
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Users WHERE Login='U5'")), 1);
 }
 
+void TestMaintenance::serverBackupIsARestorableArchive_data()
+{
+    QTest::addColumn<bool>("passwordOption"); // the address gives its password as ?password=
+    QTest::addRow("password after the user name") << false;
+    QTest::addRow("password as an option of the address") << true;
+}
+
 void TestMaintenance::serverBackupIsARestorableArchive()
 {
     SERVER_ONLY();
+    QFETCH(bool, passwordOption);
+    const QString password = QUrl(m_db->path()).password();
+    QVERIFY(!password.isEmpty());
+    if (passwordOption) {
+        QUrl address(m_db->path());
+        address.setPassword(QString());
+        Database::instance().connect(address.toString() + QStringLiteral("?sslmode=disable&password=") + password);
+    }
     // pg_dump is run through a wrapper that notes what it was given.
     const QString realDump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
     QVERIFY(!realDump.isEmpty());
@@ -368,12 +418,14 @@ void TestMaintenance::serverBackupIsARestorableArchive()
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
-    const QString password = QUrl(m_db->path()).password();
-    QVERIFY(!password.isEmpty());
     QCOMPARE(contents(wrapper.fileName() + QStringLiteral(".password")), password);
     const QString arguments = contents(wrapper.fileName() + QStringLiteral(".args"));
     QVERIFY2(arguments.contains(QStringLiteral("--format=custom")), qPrintable(arguments));
+    // (The test server's role has its name for a password: both forms are looked for.)
     QVERIFY2(!arguments.contains(QLatin1Char(':') + password + QLatin1Char('@')), qPrintable(arguments));
+    QVERIFY2(!arguments.contains(QStringLiteral("password=")), qPrintable(arguments));
+    // Only its owner may read the archive: it holds the hashes, the keys and the results.
+    QCOMPARE(modeOf(archive), mode_t(0600));
 
     // The archive holds the tables and the rows of the database.
     QProcess restore;
@@ -383,7 +435,6 @@ void TestMaintenance::serverBackupIsARestorableArchive()
     const QString list = QString::fromUtf8(restore.readAllStandardOutput());
     for (const char* entry : {"TABLE public users ", "TABLE DATA public users ", "TABLE DATA public tests "})
         QVERIFY2(list.contains(QLatin1String(entry)), entry);
-    QCOMPARE(Database::instance().path(), m_db->path());
     QCOMPARE(users(), 20);
 }
 

@@ -1,5 +1,6 @@
 // The database adapter against a real SQLite file made from the schema.
 #include "platform/database/database.h"
+#include "platform/database/serveraddress.h"
 #include "support/databaselock.h"
 #include "support/testdatabase.h"
 
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void inspectionLeavesTheFileAsItWas_data();
     void inspectionLeavesTheFileAsItWas();
     void loadableModuleServesTheShell();
+    void addressesAreShownWithoutTheirPassword_data();
+    void addressesAreShownWithoutTheirPassword();
     void serverAddressesAndErrors();
     void droppedServerConnectionIsReplaced();
 
@@ -865,6 +868,37 @@ void TestDatabaseAdapter::loadableModuleServesTheShell()
 }
 
 
+void TestDatabaseAdapter::addressesAreShownWithoutTheirPassword_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("password"); // as the client library reads it
+    QTest::addRow("after the user name") << "postgresql://ann:secret@db.local:5433/veskora"
+                                         << "postgresql://ann@db.local:5433/veskora" << "secret";
+    QTest::addRow("as an option") << "postgresql://ann@db.local/veskora?sslmode=require&password=secret"
+                                  << "postgresql://ann@db.local/veskora?sslmode=require" << "secret";
+    QTest::addRow("option first, name encoded") << "postgres://db.local/veskora?p%61ssword=s%65cret&user=ann"
+                                                << "postgres://db.local/veskora?user=ann" << "secret";
+    QTest::addRow("both") << "postgresql://ann:one@db.local/veskora?password=two"
+                          << "postgresql://ann@db.local/veskora" << "two";
+    QTest::addRow("encoded \"@\" in the password") << "postgresql://ann:p%40ss@[::1]:5432/veskora"
+                                                   << "postgresql://ann@[::1]:5432/veskora" << "p@ss";
+    QTest::addRow("none") << "postgresql://db.local,db2.local:5433/veskora?connect_timeout=3"
+                          << "postgresql://db.local,db2.local:5433/veskora?connect_timeout=3" << "";
+}
+
+void TestDatabaseAdapter::addressesAreShownWithoutTheirPassword()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, shown);
+    QFETCH(QString, password);
+    QCOMPARE(Database::shownAddress(address), shown);
+    const ServerAddress parsed(address);
+    QVERIFY2(parsed.isValid(), qPrintable(parsed.error()));
+    QCOMPARE(parsed.password(), password);
+    QVERIFY(ServerAddress(Database::shownAddress(address)).password().isEmpty());
+}
+
 void TestDatabaseAdapter::serverAddressesAndErrors()
 {
     QVERIFY(Database::isServerAddress(QStringLiteral("POSTGRES://host/base")));
@@ -951,7 +985,16 @@ void TestDatabaseAdapter::droppedServerConnectionIsReplaced()
     QCOMPARE(tests(), 2);
     // A change is reported (whether it landed is unknown), and the next one lands.
     dropLine();
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.execute(QStringLiteral("INSERT INTO Tests (Title) VALUES ('a')")));
+    try {
+        db.execute(QStringLiteral("INSERT INTO Tests (Title) VALUES ('a')"));
+        QFAIL("a change on a dropped line was reported as made");
+    } catch (const DatabaseError& e) {
+        QCOMPARE(e.kind(), DatabaseError::Kind::ConnectionLost);
+        QVERIFY2(e.message().startsWith(QStringLiteral("Соединение с сервером базы данных потеряно.\n")),
+                 qPrintable(e.message()));
+        // The client library's several lines are one detail line.
+        QCOMPARE(e.message().section(QStringLiteral("\n\n"), 1).count(QLatin1Char('\n')), 0);
+    }
     db.execute(QStringLiteral("INSERT INTO Tests (Title) VALUES ('b')"));
     QCOMPARE(db.open(QStringLiteral("SELECT count(*) AS N FROM Tests WHERE Title='b'")).integer(QStringLiteral("N")), 1);
     // Inside a transaction nothing is made again: the transaction fails whole, and the work after it goes on.
@@ -961,7 +1004,8 @@ void TestDatabaseAdapter::droppedServerConnectionIsReplaced()
         db.execute(QStringLiteral("INSERT INTO Tests (Title) VALUES ('c')"));
         t.commit();
         QFAIL("a transaction survived its line");
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
+        QVERIFY2(e.kind() == DatabaseError::Kind::ConnectionLost, qPrintable(e.message()));
     }
     QCOMPARE(db.open(QStringLiteral("SELECT count(*) AS N FROM Tests WHERE Title='c'")).integer(QStringLiteral("N")), 0);
 }

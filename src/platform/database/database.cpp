@@ -1,4 +1,5 @@
 #include "platform/database/database.h"
+#include "platform/database/serveraddress.h"
 #include "platform/database/sqliteextensions.h"
 #include "platform/database/sqlitestatements.h"
 
@@ -7,13 +8,13 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <optional>
 #include <sys/stat.h>
@@ -26,8 +27,31 @@ constexpr qsizetype maxKeptStatements = 256;
 
 QString engineMessage(const QSqlError& e)
 {
-    const QString db = e.databaseText().trimmed();
+    QString db = e.databaseText().trimmed();
+    // The server driver appends the SQLSTATE in brackets, empty when the line itself failed.
+    if (db.endsWith(QLatin1String("()")))
+        db = db.chopped(2).trimmed();
     return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+// The server driver frees each kept statement on the server when it is dropped; on a line that is
+// gone that fails with a warning per statement, which says nothing a user could act on.
+QtMessageHandler g_nextMessageHandler = nullptr;
+
+void withoutStatementFreeingWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("Unable to free statement")))
+        return;
+    if (g_nextMessageHandler)
+        g_nextMessageHandler(type, context, message);
+}
+
+void silenceStatementFreeing()
+{
+    // Installed again on each connection: a handler installed meanwhile (a test framework's) stays next.
+    const QtMessageHandler previous = qInstallMessageHandler(withoutStatementFreeingWarnings);
+    if (previous != withoutStatementFreeingWarnings)
+        g_nextMessageHandler = previous;
 }
 
 DatabaseError qtSqlError(const QSqlError& e, Database::Engine engine = Database::Engine::Sqlite)
@@ -37,8 +61,12 @@ DatabaseError qtSqlError(const QSqlError& e, Database::Engine engine = Database:
         // snapshot that cannot be serialised all mean another workstation was in the way.
         static const QStringList busy = {QStringLiteral("40P01"), QStringLiteral("40001"), QStringLiteral("55P03")};
         const QString state = e.nativeErrorCode();
+        // An administrator's or a crashed server's end of the connection, or a line that failed.
+        const bool lineEnded = state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+                               state == QLatin1String("57P02") || state == QLatin1String("57P03");
         const auto kind = busy.contains(state)                 ? DatabaseError::Kind::Busy
                           : state == QLatin1String("53100") ? DatabaseError::Kind::Full
+                          : lineEnded                       ? DatabaseError::Kind::ConnectionLost
                                                             : DatabaseError::Kind::Other;
         return DatabaseError(engineMessage(e), kind);
     }
@@ -171,7 +199,7 @@ QString Database::shownAddress(const QString& target)
 {
     if (!isServerAddress(target))
         return target;
-    return QUrl(target).toString(QUrl::RemovePassword);
+    return ServerAddress::withoutPassword(target);
 }
 
 void Database::runUnprepared(const QString& sql)
@@ -187,26 +215,35 @@ namespace {
 // message when it cannot be opened (nothing is left registered then).
 void openServer(const QString& address, const QString& name)
 {
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.path().size() < 2)
+    // The client library's own parser: the same reading of the address as when it connects.
+    const ServerAddress parsed(address);
+    if (!parsed.isValid() || parsed.databaseName().isEmpty())
         throw DatabaseError(QStringLiteral("Адрес сервера PostgreSQL указан неверно: %1\n"
-                                           "Нужен вид postgresql://пользователь:пароль@сервер:порт/база.")
-                                .arg(Database::shownAddress(address)));
+                                           "Нужен вид postgresql://пользователь:пароль@сервер:порт/база.%2")
+                                .arg(Database::shownAddress(address),
+                                     parsed.error().isEmpty() ? QString() : QStringLiteral("\n\n") + parsed.error()));
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         throw DatabaseError(QStringLiteral("Не установлен драйвер PostgreSQL для Qt (пакет libqt6sql6-psql)."));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(url.host());
-    if (url.port() > 0)
-        db.setPort(url.port());
-    db.setUserName(url.userName(QUrl::FullyDecoded));
-    db.setPassword(url.password(QUrl::FullyDecoded));
-    db.setDatabaseName(url.path(QUrl::FullyDecoded).mid(1));
-    // Options of the address (sslmode=require, ...) go to the client library as they are.
+    db.setHostName(parsed.host());
+    bool plainPort = false;
+    if (const int port = parsed.port().toInt(&plainPort); plainPort)
+        db.setPort(port);
+    db.setUserName(parsed.user());
+    db.setPassword(parsed.password());
+    db.setDatabaseName(parsed.databaseName());
+    // The address's other options (sslmode=require, ...) go to the client library as they are.
+    QList<std::pair<QString, QString>> given = parsed.options();
+    if (!plainPort && !parsed.port().isEmpty())
+        given.append({QStringLiteral("port"), parsed.port()}); // one port per host of a list
     QStringList options;
     bool timeout = false;
     bool application = false;
-    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-        options << key + QLatin1Char('=') + value;
+    for (const auto& [key, value] : std::as_const(given)) {
+        // The driver joins the options with blanks: a value is quoted as the library reads it.
+        QString quoted = value;
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        options << key + QStringLiteral("='") + quoted + u'\'';
         timeout = timeout || key == QLatin1String("connect_timeout");
         application = application || key == QLatin1String("application_name");
     }
@@ -272,6 +309,7 @@ QMap<QString, QStringList> inspectServer(const QString& address)
 
 void Database::connectServer(const QString& address)
 {
+    silenceStatementFreeing();
     openServer(address, connectionName);
     m_engine = Engine::PostgreSql;
     m_connected = true;
@@ -636,33 +674,63 @@ Query Database::open(const QString& sql, const Params& params)
     CallScope scope(*this);
     try {
         return rerunWhileBusy(m_transactionDepth == 0, [&] { return openOnce(sql, params); });
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
         // A reading that met a dropped server connection is read again on a new one.
-        if (!reconnectedAfterLoss())
+        switch (lineAfterFailure(e)) {
+        case Line::Fine:
             throw;
+        case Line::Lost:
+            throw lostLine(e);
+        case Line::Restored:
+            break;
+        }
     }
     return rerunWhileBusy(m_transactionDepth == 0, [&] { return openOnce(sql, params); });
 }
 
+DatabaseError Database::lostLine(const DatabaseError& e)
+{
+    return DatabaseError(e.engineText(), DatabaseError::Kind::ConnectionLost, e.engineCode());
+}
+
+bool Database::lineDropped(const DatabaseError& e) const
+{
+    if (e.kind() == DatabaseError::Kind::ConnectionLost)
+        return true;
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver hands out the client library's connection (its struct is named pg_conn).
+    if (handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0)) {
+        PGconn* connection = *static_cast<PGconn* const*>(handle.data());
+        if (!connection || PQstatus(connection) == CONNECTION_BAD)
+            return true;
+    }
+    // Inside a transaction a probe fails by itself once a statement has failed.
+    if (m_transactionDepth > 0)
+        return false;
+    QSqlQuery probe(db);
+    return !probe.exec(QStringLiteral("SELECT 1"));
+}
+
 // A server that was restarted, or a network that dropped the line, ends the connection: the
 // program reconnects (outside a transaction) rather than fail on every statement until restarted.
-bool Database::reconnectedAfterLoss()
+Database::Line Database::lineAfterFailure(const DatabaseError& e)
 {
-    if (m_engine != Engine::PostgreSql || !m_connected || m_transactionDepth > 0)
-        return false;
-    {
-        QSqlQuery probe(QSqlDatabase::database(connectionName, false));
-        if (probe.exec(QStringLiteral("SELECT 1")))
-            return false; // the line is fine: the statement failed by itself
+    if (m_engine != Engine::PostgreSql || !m_connected || !lineDropped(e))
+        return Line::Fine;
+    if (m_transactionDepth > 0) {
+        // The server has ended the transaction with the line; the next statement finds a new one.
+        m_serverLost = true;
+        return Line::Lost;
     }
     try {
         connect(m_path);
     } catch (const DatabaseError&) {
-        // Still out of reach: the statement's own error says so, and the next one tries again.
+        // Still out of reach: the next statement tries again.
         m_serverLost = true;
-        return false;
+        return Line::Lost;
     }
-    return true;
+    return Line::Restored;
 }
 
 void Database::returnToServer()
@@ -671,9 +739,9 @@ void Database::returnToServer()
         return;
     try {
         connect(m_path);
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
         m_serverLost = true; // and again with the next statement
-        throw;
+        throw lostLine(e);
     }
 }
 
@@ -710,6 +778,18 @@ void Database::forEach(const QString& sql, const Params& params, const std::func
     }
     // A query of its own: the kept one of this text may be wanted by visit. The server's rows
     // come whole (not row by row), since visit may run statements on the same connection.
+    try {
+        forEachOnce(sql, params, visit);
+    } catch (const DatabaseError& e) {
+        // Not read again: visit has seen rows already.
+        if (lineAfterFailure(e) == Line::Fine)
+            throw;
+        throw lostLine(e);
+    }
+}
+
+void Database::forEachOnce(const QString& sql, const Params& params, const std::function<void(const Query& row)>& visit)
+{
     QSqlQuery q(QSqlDatabase::database(connectionName, false));
     q.setForwardOnly(m_engine == Engine::Sqlite);
     if (!q.prepare(sql))
@@ -743,11 +823,12 @@ int Database::execute(const QString& sql, const Params& params)
         m_transactionDepth == 0 || (m_engine == Engine::Sqlite && sql == QLatin1String("COMMIT"));
     try {
         return rerunWhileBusy(rerunnable, [&] { return executeOnce(sql, params); });
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
         // Whether a change that met a dropped connection landed is unknown, so it is not made
         // again; the next statement finds a new connection.
-        reconnectedAfterLoss();
-        throw;
+        if (lineAfterFailure(e) == Line::Fine)
+            throw;
+        throw lostLine(e);
     }
 }
 
@@ -785,7 +866,13 @@ void Database::executeScript(const QString& sql)
         checkFileUnchanged();
     CallScope scope(*this);
     if (m_engine == Engine::PostgreSql) {
-        runUnprepared(sql);
+        try {
+            runUnprepared(sql);
+        } catch (const DatabaseError& e) {
+            if (lineAfterFailure(e) == Line::Fine)
+                throw;
+            throw lostLine(e);
+        }
         readIdentityTables();
         return;
     }
@@ -818,5 +905,8 @@ void Database::rollback()
         int& depth;
         ~Ended() { depth = 0; }
     } ended{m_transactionDepth};
+    // A server that dropped the line has ended the transaction with it.
+    if (m_serverLost)
+        return;
     execute(QStringLiteral("ROLLBACK"));
 }

@@ -130,7 +130,14 @@ private:
     void connectServer(const QString& address);
     void runUnprepared(const QString& sql);
     void readIdentityTables();
-    bool reconnectedAfterLoss();
+    /// After a failed statement on a server: Fine when the line is up (the statement failed by
+    /// itself), Restored when it had dropped and a new one is made (outside a transaction), Lost
+    /// when there is none now (the next statement tries again).
+    enum class Line { Fine, Restored, Lost };
+    Line lineAfterFailure(const DatabaseError& e);
+    bool lineDropped(const DatabaseError& e) const;
+    static DatabaseError lostLine(const DatabaseError& e);
+    void forEachOnce(const QString& sql, const Params& params, const std::function<void(const Query& row)>& visit);
     void returnToServer();
     bool rerunsAfter(const DatabaseError& e) const;
     Query openOnce(const QString& sql, const Params& params);

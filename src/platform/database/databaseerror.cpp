@@ -69,6 +69,12 @@ QString DatabaseError::message() const
         explanation = QStringLiteral("Ошибка чтения или записи файла базы данных.\n"
                                      "Проверьте диск или сетевое подключение и повторите действие.");
         break;
+    case Kind::ConnectionLost:
+        // The client library's text runs over several indented lines: one detail line here.
+        return QStringLiteral("Соединение с сервером базы данных потеряно.\n"
+                              "Последнее изменение сервер не подтвердил. Проверьте сеть и работу сервера "
+                              "и повторите действие.\n\nСообщение СУБД: ") +
+               m_engineText.simplified();
     }
     return explanation + QStringLiteral("\n\nСообщение СУБД: ") + m_engineText;
 }

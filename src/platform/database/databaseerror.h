@@ -19,6 +19,7 @@ public:
         CantOpen,     // the file cannot be opened
         IoError,      // the disk or the network failed mid-way
         FileReplaced, // the connected file was deleted or replaced under the program
+        ConnectionLost, // the line to the server dropped, or the server went away
     };
 
     explicit DatabaseError(const QString& engineText, Kind kind = Kind::Other, int engineCode = 0);
