@@ -206,7 +206,7 @@ int takeCommand(CommandContext& c)
             // The engine has said why; as in the window, the session can only be left.
             session.leaveUnfinished();
             c.err << "Ответ " << next + 1 << " не удалось записать; сеанс " << session.sessionId()
-                  << " оставлен незавершенным.\n";
+                  << " оставлен незавершенным, записанные ответы (" << session.answeredCount() << ") сохранены.\n";
             return kFailed;
         }
     }
@@ -215,6 +215,12 @@ int takeCommand(CommandContext& c)
         session.leaveUnfinished();
         c.err << "Список ответов кончился: сеанс " << session.sessionId() << " оставлен незавершенным.\n";
         return kDone;
+    }
+    if (!session.isClosed()) {
+        // The engine has said why the end could not be written; nothing may read as saved.
+        c.err << "Сеанс " << session.sessionId() << " не завершен: его окончание не записано; ответов записано: "
+              << session.answeredCount() << ".\n";
+        return kFailed;
     }
     if (endReason == Session::EndReason::Completed)
         return kDone;

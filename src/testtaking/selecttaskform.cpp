@@ -157,6 +157,8 @@ QWidget* SelectTaskForm::buildSideMenu()
     logo->setObjectName(QStringLiteral("LogoImage"));
     connect(logo, &LogoWidget::clicked, this, &SelectTaskForm::aboutRequested);
     layout->addWidget(logo, 0, Qt::AlignHCenter);
+    // Never narrower than its longest link, however small the window is made.
+    panel->setMinimumWidth(qMax(panel->minimumWidth(), layout->sizeHint().width()));
     return panel;
 }
 

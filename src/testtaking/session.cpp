@@ -37,6 +37,18 @@ QString Session::dataErrorMessage()
     return QStringLiteral("Ошибка данных: вопрос не найден! Сообщите администратору о данной проблеме.");
 }
 
+QString Session::taskTakenMessage()
+{
+    return QStringLiteral("Тест уже начат на другом рабочем месте.");
+}
+
+QString Session::notClosedMessage()
+{
+    return QStringLiteral("Не удалось записать завершение сеанса тестирования.\n"
+                          "Ответы, записанные до этого, сохранены, но сеанс остался незавершенным. "
+                          "Сообщите администратору о данной проблеме.");
+}
+
 QString Session::noOptionsMessage()
 {
     return QStringLiteral("Ошибка данных: у вопроса нет вариантов ответа! Сообщите администратору о данной проблеме.");
@@ -64,10 +76,15 @@ bool Session::start(int testId, const QString& title, int userId, const QString&
     m_countsText.clear();
     m_questionId = 0;
     m_sessionId = 0;
+    m_closed = false;
 
     try {
         readTest();
-        openSession(login);
+        if (!openSession(login)) {
+            // Another workstation started this task a moment ago: it is no longer open here.
+            Messages::show(QStringLiteral("Указание"), taskTakenMessage(), MessageIcon::Warning);
+            return false;
+        }
     } catch (const DatabaseError& e) {
         // Nothing was written: the assignment stays open and the user can try again.
         showDatabaseError(e);
@@ -125,12 +142,20 @@ void Session::readTest()
         QuestionOrder::shuffle(m_order, QuestionOrder::questionPasses);
 }
 
-void Session::openSession(const QString& login)
+bool Session::openSession(const QString& login)
 {
     // The session row, the used-up assignment and the start event land together: a start that
     // fails half-way must neither use up the task nor leave a session nobody took.
     Database& db = Database::instance();
     Transaction transaction(db);
+    // Taking the task is the transaction's first write and requires it still open: of several
+    // workstations starting it at once, one changes the rows and the others find none to change.
+    const int taken = db.execute(
+        QStringLiteral("UPDATE Tasks SET Done=True WHERE User_ID=(SELECT ID FROM Users WHERE Login=:Login) "
+                       "AND Test_ID=(SELECT ID FROM Tests WHERE Title=:Title) AND Done=False"),
+        {{QStringLiteral("Login"), login}, {QStringLiteral("Title"), m_title}});
+    if (taken == 0)
+        return false;
     db.execute(QStringLiteral("INSERT INTO Attestation (User_ID, Test_ID, AttestationDate, StartTime, WindowsUsername, "
                               "QuestionsCount, TimeLimit)\n"
                               "VALUES (:User_ID, :Test_ID, :AttestationDate, :StartTime, :WindowsUsername, "
@@ -144,12 +169,10 @@ void Session::openSession(const QString& login)
                 {QStringLiteral("TimeLimit"), m_timeLimitMs / 60000}});
     // This row's own ID: the same login may be starting another session at another workstation.
     const int sessionId = db.lastInsertId();
-    db.execute(QStringLiteral("UPDATE Tasks SET Done=True WHERE User_ID=(SELECT ID FROM Users WHERE Login=:Login) "
-                              "AND Test_ID=(SELECT ID FROM Tests WHERE Title=:Title)"),
-               {{QStringLiteral("Login"), login}, {QStringLiteral("Title"), m_title}});
     saveToLog(QStringLiteral("Начало тестирования по тесту ") + m_title);
     transaction.commit();
     m_sessionId = sessionId;
+    return true;
 }
 
 int Session::questionNum() const
@@ -437,13 +460,17 @@ void Session::end(EndReason reason, const QTime& endTime, const QString& caption
                     {QStringLiteral("ID"), m_sessionId}});
         saveToLog(QStringLiteral("Завершение аттестации по тесту ") + m_title);
         transaction.commit();
+        m_closed = true;
     } catch (const DatabaseError& e) {
-        showDatabaseError(e);
-        // The answers went into a file that is no longer there: "saved" would not be true.
-        if (e.kind() == DatabaseError::Kind::FileReplaced) {
-            Q_EMIT ended(reason);
-            return;
-        }
+        // "Saved" would not be true: the row keeps empty end data. A file replaced under the
+        // program has its own full explanation, since the answers went where nobody sees them.
+        if (e.kind() == DatabaseError::Kind::FileReplaced)
+            showDatabaseError(e);
+        else
+            Messages::show(QStringLiteral("Ошибка"), notClosedMessage() + QStringLiteral("\n\n") + e.message(),
+                           MessageIcon::Error);
+        Q_EMIT ended(reason);
+        return;
     }
     Messages::show(caption, message, icon);
     Q_EMIT ended(reason);

@@ -47,7 +47,8 @@ public:
     /// inserts the session row, marks the user's open assignments of the test done and logs the
     /// start; then presents the first question. userId owns the session, login is the login as
     /// typed. False when any of it failed: the engine's message was shown, nothing was written
-    /// and the task stays open.
+    /// and the task stays open. A task no longer open (started a moment ago at another
+    /// workstation) is refused with taskTakenMessage() and nothing written.
     bool start(int testId, const QString& title, int userId, const QString& login);
 
     /// Called once the waiting panel is gone: a limited session's countdown begins, with its
@@ -76,6 +77,9 @@ public:
     bool isCounting() const { return m_counting; }
     /// The last answer could not be recorded: the user may leave the session unfinished.
     bool recordFailed() const { return m_recordFailed; }
+    /// The session has ended and its row holds the end data. False after an end whose closing
+    /// write failed: the answers stored so far stay, the session stays unfinished.
+    bool isClosed() const { return m_closed; }
     int testId() const { return m_testId; }
     QString title() const { return m_title; }
     int sessionId() const { return m_sessionId; }
@@ -105,6 +109,8 @@ public:
     static QString timedOutMessage();
     static QString dataErrorMessage();
     static QString noOptionsMessage();
+    static QString taskTakenMessage();
+    static QString notClosedMessage();
 
 Q_SIGNALS:
     void questionShown();
@@ -120,7 +126,8 @@ private:
     /// else all it holds.
     static int askedCount(int held, int need);
     void readTest();
-    void openSession(const QString& login);
+    /// False when the task was no longer open: nothing is written then.
+    bool openSession(const QString& login);
     void presentNext();
     bool showQuestion();
     bool record(const QString& chosenTexts, const QString& chosenNumbers, bool right, int points, const QTime& time);
@@ -154,6 +161,7 @@ private:
     bool m_counting = false;
     bool m_timedOut = false;
     bool m_recordFailed = false;
+    bool m_closed = false;
     QList<int> m_order;
     int m_position = 0;
     int m_answered = 0;

@@ -123,6 +123,8 @@ private Q_SLOTS:
     void workstationsAtOnceLoseNothing();
     void killedWorkstationCostsOnlyItsOwnAnswer_data();
     void killedWorkstationCostsOnlyItsOwnAnswer();
+    void oneTaskStartedAtOnceGivesOneSession_data();
+    void oneTaskStartedAtOnceGivesOneSession();
     void maintenanceBesideAnotherProcess_data();
     void maintenanceBesideAnotherProcess();
 
@@ -332,6 +334,53 @@ void TestLoad::killedWorkstationCostsOnlyItsOwnAnswer()
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Protocol WHERE Attestation_ID=%1").arg(session)),
              stored);
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Statistic WHERE Test_ID=%1").arg(own)), stored);
+}
+
+void TestLoad::oneTaskStartedAtOnceGivesOneSession_data()
+{
+    workstationsAtOnceLoseNothing_data();
+}
+
+void TestLoad::oneTaskStartedAtOnceGivesOneSession()
+{
+    QFETCH(bool, rollback);
+    m_rollback = rollback;
+    prepare(0, 0);
+    const int test = LoadFixture::copyTest(
+        Database::instance().open(QStringLiteral("SELECT MIN(ID) FROM Tests")).textAt(0, 0).toInt(),
+        QStringLiteral("Одно задание"));
+    m_db->addTask(m_db->addUser(QStringLiteral("Один"), QStringLiteral("one"), kPassword), test);
+    const int sessionsBefore = TestDatabase::count(QStringLiteral("SELECT * FROM Attestation"));
+
+    // Eight workstations of one account have all found the task open; then all start it at once.
+    std::vector<Worker> workers(kWorkers);
+    for (Worker& worker : workers) {
+        worker.login = QStringLiteral("one");
+        worker.start(workerArguments(worker.login, 1, {QStringLiteral("barrier")}));
+    }
+    for (Worker& worker : workers)
+        QVERIFY2(worker.waitForLine(QStringLiteral("ready")), qPrintable(worker.out));
+    for (Worker& worker : workers)
+        worker.process->write("go\n");
+
+    int started = 0;
+    for (Worker& worker : workers) {
+        QVERIFY2(worker.finish(), qPrintable(worker.err));
+        if (worker.process->exitCode() == 0) {
+            ++started;
+            QVERIFY2(worker.out.contains(QStringLiteral("\nend ")), qPrintable(worker.out));
+        } else {
+            QCOMPARE(worker.process->exitCode(), 1);
+            QCOMPARE(worker.err.trimmed(), QStringLiteral("Указание: Тест уже начат на другом рабочем месте."));
+            QVERIFY2(!worker.out.contains(QStringLiteral("start ")), qPrintable(worker.out));
+        }
+    }
+    QCOMPARE(started, 1);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Attestation")), sessionsBefore + 1);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Attestation WHERE Test_ID=%1").arg(test)), 1);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event='Начало тестирования по тесту "
+                                                "Одно задание'")),
+             1);
 }
 
 void TestLoad::maintenanceBesideAnotherProcess_data()

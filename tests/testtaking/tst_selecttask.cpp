@@ -41,6 +41,7 @@ private Q_SLOTS:
     void keyboardAndMouseOnTheList();
     void failedStartBringsTheTaskWindowBack();
     void menuActions();
+    void linksReadWholeAtTheSmallestSize();
 
 private:
     QTextBrowser* descriptionView() { return child<QTextBrowser>(m_form, QStringLiteral("DescriptionView")); }
@@ -366,6 +367,21 @@ void TestSelectTask::menuActions()
     QCOMPARE(log.recordCount(), 2);
     for (; !log.eof(); log.next())
         QCOMPARE(log.text(QStringLiteral("Event")), QStringLiteral("Выход из профиля"));
+}
+
+void TestSelectTask::linksReadWholeAtTheSmallestSize()
+{
+    m_form->show();
+    m_form->resize(1, 1);
+    QTRY_COMPARE(m_form->size(), m_form->minimumSize());
+    for (const char* name : {"UserHelpLink", "StartLink", "RulesLink", "RefreshLink", "ChangePassLink", "LogoutLink",
+                             "ExitLink"}) {
+        auto* link = child<QLabel>(m_form, name);
+        QVERIFY2(link->width() >= link->sizeHint().width(), name);
+        // Underlined under the mouse, it still fits.
+        QTest::mouseMove(link);
+        QVERIFY2(link->width() >= link->sizeHint().width(), name);
+    }
 }
 
 QTEST_MAIN(TestSelectTask)

@@ -48,21 +48,31 @@ private Q_SLOTS:
     void startWritesTheSessionTheTaskAndTheEventTogether();
     void failedStart_data();
     void failedStart();
+    void taskTakenElsewhereIsNotStartedAgain();
     void sessionKeepsItsOwnRowWhenAnotherStartsAtOnce();
     void twoSessionsOfOneUserRecordIntoTheirOwnRows();
     void randomOrderRecordsPositionAndQuestionNumber();
     void sessionRowIsClosedBeforeTheClosingMessage_data();
     void sessionRowIsClosedBeforeTheClosingMessage();
+    void failedCloseClaimsNothingSaved_data();
+    void failedCloseClaimsNothingSaved();
     void largeTimeLimitDoesNotOverflow();
     void accountName_data();
     void accountName();
 
 private:
-    int start(int testId, const QString& title = QStringLiteral("Тест"))
+    /// Starts an open task of the test, as the task window does: by the test's title.
+    int start(int testId, const QString& title = {})
     {
         m_session = std::make_unique<Session>();
         m_ended = std::make_unique<QSignalSpy>(m_session.get(), &Session::ended);
-        m_session->start(testId, title, m_user, QStringLiteral("Ivanov"));
+        m_db->addTask(m_user, testId);
+        const QString stored = Database::instance()
+                                   .open(QStringLiteral("SELECT Title FROM Tests WHERE ID=:ID"), {{QStringLiteral("ID"), testId}})
+                                   .text(QStringLiteral("Title"));
+        if (!title.isEmpty() && title != stored)
+            qFatal("start(): the test is titled %s", qPrintable(stored));
+        m_session->start(testId, stored, m_user, QStringLiteral("Ivanov"));
         return m_session->sessionId();
     }
     /// Checks the rows whose option Num is listed and answers.
@@ -718,6 +728,25 @@ void TestSession::failedStart()
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Tasks WHERE Done=False")), 0);
 }
 
+void TestSession::taskTakenElsewhereIsNotStartedAgain()
+{
+    // Listed here while another workstation of the same account started it a moment ago.
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Занят"), 1, 2, {{QStringLiteral("а"), true}});
+    m_db->addTask(m_user, test);
+    Database::instance().execute(QStringLiteral("UPDATE Tasks SET Done=True"));
+
+    m_session = std::make_unique<Session>();
+    QSignalSpy ended(m_session.get(), &Session::ended);
+    QVERIFY(!m_session->start(test, QStringLiteral("Занят"), m_user, QStringLiteral("ivanov")));
+    QVERIFY(!m_session->isRunning());
+    QCOMPARE(ended.size(), 0);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Тест уже начат на другом рабочем месте.")});
+    QCOMPARE(m_messages->last().caption, QStringLiteral("Указание"));
+    QCOMPARE(m_messages->last().icon, MessageIcon::Warning);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Attestation")), 0);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), 0);
+}
+
 void TestSession::sessionKeepsItsOwnRowWhenAnotherStartsAtOnce()
 {
     // The same login starts a session at another workstation right after ours is inserted: a
@@ -753,6 +782,8 @@ void TestSession::twoSessionsOfOneUserRecordIntoTheirOwnRows()
 {
     const int first = m_db->addTestWithQuestions(QStringLiteral("Первый"), 2, 2, {{QStringLiteral("а"), false, 4}});
     const int second = m_db->addTestWithQuestions(QStringLiteral("Второй"), 2, 2, {{QStringLiteral("а"), false, 7}});
+    m_db->addTask(m_user, first);
+    m_db->addTask(m_user, second);
     Session a, b;
     QVERIFY(a.start(first, QStringLiteral("Первый"), m_user, QStringLiteral("ivanov")));
     QVERIFY(b.start(second, QStringLiteral("Второй"), m_user, QStringLiteral("ivanov")));
@@ -849,6 +880,49 @@ void TestSession::sessionRowIsClosedBeforeTheClosingMessage()
     QCOMPARE(attestation().text(QStringLiteral("EndTime")), endTime);
     QCOMPARE(m_session->timeLabel(), timeOut ? QStringLiteral("Время истекло.") : QStringLiteral("Осталось 1 мин."));
     QCOMPARE(m_session->countsText(), timeOut ? QStringLiteral("Всего вопросов: 2") : QString());
+}
+
+void TestSession::failedCloseClaimsNothingSaved_data()
+{
+    QTest::addColumn<bool>("timeOut");
+    QTest::addColumn<QString>("trigger");
+    QTest::addRow("last answer, closing update") << false << "BEFORE UPDATE ON Attestation";
+    QTest::addRow("time-out, end event") << true << "BEFORE INSERT ON Log";
+}
+
+void TestSession::failedCloseClaimsNothingSaved()
+{
+    QFETCH(bool, timeOut);
+    QFETCH(QString, trigger);
+    const int test = m_db->addTestWithQuestions(QStringLiteral("Конец"), 1, 2, {{QStringLiteral("а"), true}});
+    TestDatabase::setTest(test, {{QStringLiteral("TimeLimit"), 1}});
+    start(test, QStringLiteral("Конец"));
+    m_session->startCountdown();
+    QVERIFY(answerNums({1}));
+    TestDatabase::addFault(trigger, QStringLiteral("disk I/O error"));
+    if (timeOut) {
+        m_clock->advance(60'000);
+        m_session->tick();
+    } else {
+        QVERIFY(answerNums({1}));
+    }
+
+    QVERIFY(!m_session->isRunning());
+    QVERIFY(!m_session->isClosed());
+    QCOMPARE(m_ended->size(), 1);
+    // One message, which says what happened: never the "saved" of a closed session.
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->last().caption, QStringLiteral("Ошибка"));
+    QCOMPARE(m_messages->last().icon, MessageIcon::Error);
+    QVERIFY(m_messages->last().text.startsWith(Session::notClosedMessage()));
+    QVERIFY(m_messages->last().text.contains(QStringLiteral("disk I/O error")));
+    QVERIFY(!m_messages->last().text.contains(QStringLiteral("сохранен в системе")));
+    // The answers stored so far stay; the row keeps empty end data.
+    TestDatabase::removeFault();
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Protocol")), timeOut ? 1 : 2);
+    QVERIFY(attestation().value(QStringLiteral("EndTime")).isNull());
+    QVERIFY(attestation().value(QStringLiteral("AnsweredQuestions")).isNull());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Завершение%'")), 0);
 }
 
 void TestSession::largeTimeLimitDoesNotOverflow()

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void frozenWindowCountsFromTheDeadline();
     void failedAnswerLetsTheWindowClose_data();
     void failedAnswerLetsTheWindowClose();
+    void failedEndOrTakenTaskHandsBackTheTaskWindow_data();
+    void failedEndOrTakenTaskHandsBackTheTaskWindow();
     void abandonedSessionWritesNothing_data();
     void abandonedSessionWritesNothing();
 
@@ -281,6 +283,8 @@ void TestTestForm::failedAnswerLetsTheWindowClose()
     QFETCH(QString, fault);
     QFETCH(bool, leave);
     QFETCH(bool, closed);
+    if (fault != QLatin1String("table"))
+        VESKORA_FILE_ENGINE_ONLY();
     startFromTaskWindow(QStringLiteral("Охрана труда"));
     const int events = TestDatabase::count(QStringLiteral("SELECT * FROM Log"));
     std::optional<DatabaseLock> lock;
@@ -320,6 +324,47 @@ void TestTestForm::failedAnswerLetsTheWindowClose()
     QVERIFY(a.value(QStringLiteral("EndTime")).isNull());
     QVERIFY(a.value(QStringLiteral("AnsweredQuestions")).isNull());
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log")), events);
+}
+
+void TestTestForm::failedEndOrTakenTaskHandsBackTheTaskWindow_data()
+{
+    QTest::addColumn<bool>("taken"); // else the session's closing write fails
+    QTest::addRow("closing update fails") << false;
+    QTest::addRow("task started at another workstation") << true;
+}
+
+void TestTestForm::failedEndOrTakenTaskHandsBackTheTaskWindow()
+{
+    QFETCH(bool, taken);
+    if (taken) {
+        // Listed here, then started elsewhere before this workstation's start.
+        m_tasks->show();
+        Database::instance().execute(QStringLiteral("UPDATE Tasks SET Done=True"));
+        auto* list = child<QListWidget>(m_tasks, QStringLiteral("TaskListBox"));
+        list->setCurrentItem(list->findItems(QStringLiteral("Охрана труда"), Qt::MatchExactly).first());
+        m_tasks->startTest();
+        QTRY_VERIFY(m_tasks->isVisible());
+        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Тест уже начат на другом рабочем месте.")});
+        QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Attestation")), 0);
+    } else {
+        startFromTaskWindow(QStringLiteral("Охрана труда"));
+        TestDatabase::addFault(QStringLiteral("BEFORE UPDATE ON Attestation"), QStringLiteral("disk I/O error"));
+        for (int q = 0; q < 2; ++q) {
+            clickCheck(0);
+            QTest::mouseClick(child<QPushButton>(m_test, "AnswerBtn"), Qt::LeftButton);
+        }
+        QTRY_VERIFY(m_tasks->isVisible());
+        TestDatabase::removeFault();
+        QCOMPARE(m_messages->shown.size(), 1);
+        QCOMPARE(m_messages->last().icon, MessageIcon::Error);
+        QVERIFY(m_messages->last().text.contains(QStringLiteral("disk I/O error")));
+        QVERIFY(!m_messages->last().text.contains(QStringLiteral("сохранен в системе")));
+        QVERIFY(attestation().value(QStringLiteral("EndTime")).isNull());
+        QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Protocol")), 2);
+    }
+    QVERIFY(!m_test->isVisible());
+    QVERIFY(!child<QTimer>(m_test, QStringLiteral("CountdownTimer"))->isActive());
+    QCOMPARE(child<QListWidget>(m_tasks, QStringLiteral("TaskListBox"))->count(), 0);
 }
 
 void TestTestForm::abandonedSessionWritesNothing_data()
