@@ -2,6 +2,7 @@
 
 #include "access/currentuser.h"
 #include "foundation/eventlog.h"
+#include "foundation/namelength.h"
 #include "foundation/passwordhash.h"
 #include "platform/system/progress.h"
 #include "foundation/textorder.h"
@@ -45,6 +46,12 @@ bool anyFieldEmpty(const UserAccount& account, bool passwordRequired)
         return true;
     }
     return false;
+}
+
+bool namesFit(const UserAccount& account)
+{
+    return NameLength::check(account.username, QStringLiteral("Имя пользователя")) &&
+           NameLength::check(account.login, QStringLiteral("Логин"));
 }
 
 // True when an account other than exceptId already has the login (letter case aside).
@@ -142,7 +149,7 @@ std::optional<UserAccount> Users::find(const QString& username)
 bool Users::create(const UserAccount& typed, const QStringList& listedNames)
 {
     const UserAccount account = normalized(typed);
-    if (anyFieldEmpty(account, true))
+    if (anyFieldEmpty(account, true) || !namesFit(account))
         return false;
     if (TextOrder::contains(listedNames, account.username)) {
         notice(QStringLiteral("Пользователь с данным именем уже существует."), MessageIcon::Information);
@@ -158,7 +165,7 @@ bool Users::update(const UserAccount& typed)
 {
     const UserAccount account = normalized(typed);
     // Names are checked only when creating: an edit may give a user a name another one has.
-    if (anyFieldEmpty(account, false) || loginTaken(account.login, account.id))
+    if (anyFieldEmpty(account, false) || !namesFit(account) || loginTaken(account.login, account.id))
         return false;
 
     auto& db = Database::instance();
@@ -266,9 +273,17 @@ QList<ImportedAccount> Users::importNames(const QString& text,
     QList<ImportedAccount> written;
     auto& db = Database::instance();
     QStringList names;
-    for (const QString& line : TextOrder::normalized(text).split(u'\n'))
-        if (!line.trimmed().isEmpty())
-            names << line.trimmed();
+    QStringList tooLong; // said once the rest is written
+    const QStringList lines = TextOrder::normalized(text).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString name = lines.at(i).trimmed();
+        if (name.isEmpty())
+            continue;
+        if (NameLength::fits(name))
+            names << name;
+        else
+            tooLong << QStringLiteral("строка %1: «%2…»").arg(i + 1).arg(name.left(40));
+    }
     // Each password hash takes a noticeable moment by design: a long list shows its progress.
     Progress progress(int(names.size()));
     int done = 0;
@@ -288,5 +303,10 @@ QList<ImportedAccount> Users::importNames(const QString& text,
             imported(account);
     }
     progress.setValue(done);
+    if (!tooLong.isEmpty())
+        Messages::show(QStringLiteral("Сообщение"),
+                       NameLength::tooLongMessage(QStringLiteral("Имя пользователя")) +
+                           QStringLiteral("\nЭти строки пропущены:\n") + tooLong.join(u'\n'),
+                       MessageIcon::Warning);
     return written;
 }

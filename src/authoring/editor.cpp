@@ -1,6 +1,7 @@
 #include "authoring/editor.h"
 #include "access/currentuser.h"
 #include "foundation/eventlog.h"
+#include "foundation/namelength.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
@@ -466,11 +467,18 @@ void Editor::clearFields()
 
 // --- the test's life -------------------------------------------------------------------------
 
+QString Editor::titleWhat()
+{
+    return QStringLiteral("Наименование теста");
+}
+
 Editor::TitleResult Editor::createTest(const QString& typedTitle, TestType type)
 {
     const QString title = TextOrder::normalized(typedTitle);
     if (title.isEmpty())
         return TitleResult::Empty;
+    if (!NameLength::check(title, titleWhat()))
+        return TitleResult::TooLong;
     Database& db = Database::instance();
     if (!db.open(QStringLiteral("SELECT ID FROM TESTS WHERE TITLE=:Title"), {{QStringLiteral("Title"), title}}).isEmpty()) {
         Messages::show(QStringLiteral("Ошибка"), duplicateTitleMessage(), MessageIcon::Warning);
@@ -499,6 +507,8 @@ Editor::TitleResult Editor::renameTest(const QString& typedTitle)
     const QString title = TextOrder::normalized(typedTitle);
     if (title.isEmpty())
         return TitleResult::Empty;
+    if (!NameLength::check(title, titleWhat()))
+        return TitleResult::TooLong;
     Database& db = Database::instance();
     const Query same = db.open(QStringLiteral("SELECT ID FROM TESTS WHERE TITLE=:Title"), {{QStringLiteral("Title"), title}});
     if (!same.isEmpty()) {

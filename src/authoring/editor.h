@@ -92,7 +92,9 @@ public:
 
     // --- the test's life ---
     /// Titles are checked, stored and logged in their composed form (TextOrder::normalized).
-    enum class TitleResult { Empty, Duplicate, Unchanged, Done };
+    enum class TitleResult { Empty, TooLong, Duplicate, Unchanged, Done };
+    /// How a test's title is named in a message ("Наименование теста").
+    static QString titleWhat();
     TitleResult createTest(const QString& title, TestType type);
     TitleResult renameTest(const QString& title);
     TestProperties properties() const;

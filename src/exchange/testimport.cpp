@@ -1,4 +1,5 @@
 #include "exchange/testimport.h"
+#include "foundation/namelength.h"
 #include "access/currentuser.h"
 #include "foundation/eventlog.h"
 #include "foundation/textorder.h"
@@ -64,6 +65,10 @@ int TestImport::import(const QString& typedTitle, TestType type, const ServiceFo
     const QString title = TextOrder::normalized(typedTitle);
     if (title.isEmpty()) {
         refuse(QStringLiteral("Введите наименование теста."));
+        return 0;
+    }
+    if (!NameLength::fits(title)) {
+        refuse(NameLength::tooLongMessage(QStringLiteral("Наименование теста")));
         return 0;
     }
     if (marks.question.isNull() && marks.second.isNull() && marks.third.isNull()) {

@@ -133,7 +133,8 @@ void DemoWelcomeForm::createAndContinue()
 {
     if (m_login->text().isEmpty())
         return;
-    FirstRun::createMainAdministrator(m_login->text(), m_password->text());
+    if (!FirstRun::createMainAdministrator(m_login->text(), m_password->text()))
+        return;
     m_created = true;
     done(QDialog::Accepted);
 }

@@ -1,4 +1,5 @@
 #include "foundation/firstrun.h"
+#include "foundation/namelength.h"
 #include "foundation/passwordhash.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
@@ -12,9 +13,13 @@ bool FirstRun::isNeeded()
     return q.text(QStringLiteral("Login")).isEmpty();
 }
 
-void FirstRun::createMainAdministrator(const QString& login, const QString& password)
+bool FirstRun::createMainAdministrator(const QString& login, const QString& password)
 {
+    const QString stored = TextOrder::normalized(login);
+    if (!NameLength::check(stored, QStringLiteral("Логин")))
+        return false;
     Database::instance().execute(QStringLiteral("UPDATE USERS SET Login=:Login, Parole=:Parole WHERE ID=1"),
-                                 {{QStringLiteral("Login"), TextOrder::normalized(login)},
+                                 {{QStringLiteral("Login"), stored},
                                   {QStringLiteral("Parole"), PasswordHash::hash(password)}});
+    return true;
 }

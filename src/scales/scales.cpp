@@ -1,5 +1,6 @@
 #include "scales/scales.h"
 #include "foundation/eventlog.h"
+#include "foundation/namelength.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
 #include "platform/system/messages.h"
@@ -141,6 +142,8 @@ bool ScaleEditor::save()
         Messages::show(QStringLiteral("Сообщение"), emptyFieldsMessage(), MessageIcon::Warning);
         return false;
     }
+    if (!NameLength::check(name, QStringLiteral("Наименование шкалы")))
+        return false;
     // Ranges without a text are dropped, but one range always stays.
     for (int r = int(rows.size()) - 1; r >= 0 && rows.size() > 1; --r) {
         if (!rows[r].text.isEmpty())
