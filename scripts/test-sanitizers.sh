@@ -15,7 +15,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # The tests that run on both engines use a private PostgreSQL server, stopped whatever happens.
 trap '"$here/scripts/postgresql.sh" stop "$build_dir/postgresql"' EXIT
-VESKORA_TEST_POSTGRESQL="$("$here/scripts/postgresql.sh" start "$build_dir/postgresql" 55433)"
+VESKORA_TEST_POSTGRESQL="$("$here/scripts/postgresql.sh" fresh "$build_dir/postgresql" 55433)"
 export VESKORA_TEST_POSTGRESQL
 
 cd "$build_dir"

@@ -9,7 +9,7 @@ build_dir="$here/build/test"
 
 # The tests that run on both engines use a private PostgreSQL server, stopped whatever happens.
 trap '"$here/scripts/postgresql.sh" stop "$build_dir/postgresql"' EXIT
-VESKORA_TEST_POSTGRESQL="$("$here/scripts/postgresql.sh" start "$build_dir/postgresql" 55432)"
+VESKORA_TEST_POSTGRESQL="$("$here/scripts/postgresql.sh" fresh "$build_dir/postgresql" 55432)"
 export VESKORA_TEST_POSTGRESQL
 
 cd "$build_dir"

@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
+
 TestDatabase::TestDatabase(bool demo) : TestDatabase(demo ? Start::Demo : Start::Empty) {}
 
 TestDatabase::TestDatabase(Start start) : m_dir(std::make_unique<QTemporaryDir>())
@@ -80,7 +83,17 @@ QString TestDatabase::emptyServerDatabase(const QString& suffix)
     QStringList& made = serverDatabasesMade();
     auto& db = Database::instance();
     if (!made.contains(name)) {
-        db.connect(url.toString());
+        try {
+            db.connect(url.toString());
+        } catch (const DatabaseError& e) {
+            // Run by hand without the server the test scripts start: say how to start it.
+            std::fprintf(stderr,
+                         "No PostgreSQL test server at %s (%s). Start one with "
+                         "`scripts/postgresql.sh start build/test/postgresql 55432` and set "
+                         "VESKORA_TEST_POSTGRESQL to the address it prints.\n",
+                         qPrintable(Database::shownAddress(url.toString())), qPrintable(e.engineText().simplified()));
+            std::exit(1);
+        }
         db.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
         db.execute(QStringLiteral("CREATE DATABASE %1").arg(name));
         db.disconnect();
