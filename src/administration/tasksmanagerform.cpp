@@ -1,4 +1,5 @@
 #include "administration/tasksmanagerform.h"
+#include "foundation/statusbarlayout.h"
 #include "administration/addtaskfotm.h"
 #include "administration/tasks.h"
 #include "foundation/listselection.h"
@@ -110,16 +111,9 @@ TasksManagerForm::TasksManagerForm(QWidget* parent) : QDialog(parent)
     m_status->setObjectName(QStringLiteral("StatusPanel"));
     statusBar->addWidget(m_status, 1);
 
-    auto* content = new QVBoxLayout;
+    QVBoxLayout* content = contentAboveStatusBar(this, statusBar);
     content->addWidget(splitter, 1);
     content->addLayout(buttons);
-    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    content->setContentsMargins(margin, margin, margin, margin);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(content, 1);
-    layout->addWidget(statusBar);
     resize(600, 420);
 
     m_addForm = new AddTaskFotm(this);

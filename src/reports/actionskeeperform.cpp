@@ -16,6 +16,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int fixedColumnWidth = 125;
@@ -78,9 +80,11 @@ ActionsKeeperForm::ActionsKeeperForm(QWidget* parent) : QDialog(parent)
     QHeaderView* header = m_grid->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    // "Действие" takes the width left over, so that its header stays in view however long the
-    // events are and however wide the window is; longer events are cut short with a tooltip.
-    header->setStretchLastSection(true);
+    // "Действие" is as wide as its longest event, at least the width left over: a long event is
+    // read whole by scrolling sideways. Events read later while scrolling widen it as they come.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { fitEventColumn(first, last); });
+    m_grid->viewport()->installEventFilter(this);
     keepHeadersInView();
 
     auto* setFilter = new QPushButton(QStringLiteral("Задать фильтр"), this);
@@ -142,14 +146,41 @@ void ActionsKeeperForm::load()
     m_grid->resizeColumnToContents(0);
     if (m_grid->columnWidth(0) < fixedColumnWidth)
         m_grid->setColumnWidth(0, fixedColumnWidth);
+    m_eventWidth = 0;
+    fitEventColumn(0, m_model->rowCount() - 1);
     keepHeadersInView();
     m_grid->setCurrentIndex(m_model->index(0, 0));
 }
 
+void ActionsKeeperForm::fitEventColumn(int first, int last)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(m_grid);
+    option.font = m_grid->font();
+    const QAbstractItemDelegate* delegate = m_grid->itemDelegate();
+    for (int row = first; row <= last; ++row)
+        m_eventWidth = qMax(m_eventWidth, delegate->sizeHint(option, m_model->index(row, 2)).width());
+    applyEventWidth();
+}
+
+void ActionsKeeperForm::applyEventWidth()
+{
+    const int leftOver = m_grid->viewport()->width() - m_grid->columnWidth(0) - m_grid->columnWidth(1);
+    const int header = m_grid->horizontalHeader()->sectionSizeHint(2);
+    m_grid->setColumnWidth(2, std::max({m_eventWidth, header, leftOver}));
+}
+
+bool ActionsKeeperForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A wider window leaves no gap after the last column.
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        applyEventWidth();
+    return QDialog::eventFilter(watched, event);
+}
+
 void ActionsKeeperForm::keepHeadersInView()
 {
-    // The window cannot be made so narrow that the last header leaves the grid. A stretched
-    // last column keeps at least the default width.
+    // The window cannot be made so narrow that the start of the last column leaves the grid.
     const QHeaderView* header = m_grid->horizontalHeader();
     const int last = qMax(header->sectionSizeHint(2), header->defaultSectionSize());
     const int columns = m_grid->columnWidth(0) + m_grid->columnWidth(1) + last;

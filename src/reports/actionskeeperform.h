@@ -26,13 +26,18 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void load();
+    /// Widens "Действие" to the longest event among the rows given.
+    void fitEventColumn(int first, int last);
+    void applyEventWidth();
     void keepHeadersInView();
 
     ActionLog m_log;
     ActionLogModel* m_model;
     QTableView* m_grid;
     FilterForm* m_filter;
+    int m_eventWidth = 0; // the longest event read since the last load
 };

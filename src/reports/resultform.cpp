@@ -1,4 +1,5 @@
 #include "reports/resultform.h"
+#include "foundation/statusbarlayout.h"
 
 #include "foundation/eventlog.h"
 #include "foundation/listselection.h"
@@ -179,16 +180,9 @@ ResultForm::ResultForm(QWidget* parent) : QDialog(parent)
     m_status->setObjectName(QStringLiteral("StatusPanel"));
     statusBar->addWidget(m_status, 1);
 
-    auto* content = new QVBoxLayout;
+    QVBoxLayout* content = contentAboveStatusBar(this, statusBar);
     content->addWidget(splitter, 1);
     content->addLayout(buttons);
-    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    content->setContentsMargins(margin, margin, margin, margin);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(content, 1);
-    layout->addWidget(statusBar);
     setMinimumSize(625, 202);
     resize(700, 420);
 

@@ -374,6 +374,31 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), 0);
     }
 
+    void openTestKeepsTheKeyboardUnderARestingPointer()
+    {
+        // Ctrl+O with the pointer resting where the description will appear.
+        OpenTestForm form;
+        const QStringList titles = {QStringLiteral("Анкета"), QStringLiteral("Охрана труда")};
+        form.setTitlesProvider([&] { return titles; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* list = child<QListWidget>(form, "TitleList");
+        auto* view = child<QTextBrowser>(form, "DescriptionView");
+        // What the window system tells a window that appears under the pointer.
+        const QPoint rest = QCursor::pos();
+        const QPointF local = view->viewport()->mapFromGlobal(QPointF(rest));
+        QEnterEvent enter(local, local, QPointF(rest));
+        QApplication::sendEvent(view->viewport(), &enter);
+        QMouseEvent move(QEvent::MouseMove, local, local, QPointF(rest), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QCOMPARE(form.focusWidget(), list);
+
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.selectedTitle(), titles.at(1));
+    }
+
     void openTestDescriptionLoadsNoFiles()
     {
         QTemporaryDir dir;

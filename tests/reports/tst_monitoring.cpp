@@ -122,7 +122,7 @@ private Q_SLOTS:
     void monitoringWindow();
     void loginDropDownSelectsWhatItMarks();
     void gridFetchesAsTheUserScrolls();
-    void headersStayInView();
+    void eventColumnFitsItsLongestEvent();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -591,50 +591,46 @@ void TestMonitoring::gridFetchesAsTheUserScrolls()
     QCOMPARE(column(grid, 2).constLast(), QStringLiteral("Событие 0"));
 }
 
-void TestMonitoring::headersStayInView()
+void TestMonitoring::eventColumnFitsItsLongestEvent()
 {
+    // The longest event is the oldest one: it comes in a page read only when the user scrolls.
+    addMinuteEvents(ActionLogModel::pageSize + 10);
     const QString longEvent = QStringLiteral("Переименование теста ") + QString(120, QChar(0x416)) +
                               QStringLiteral(" в Новое название");
-    addEvent(QStringLiteral("2026-05-06 07:08:09"), QStringLiteral("admin"), longEvent);
-    addEvent(QStringLiteral("2026-05-06 07:00:00"), QStringLiteral("admin"),
-             QStringLiteral("Выход из профиля"));
+    addEvent(QStringLiteral("2020-01-01 07:08:09"), QStringLiteral("admin"), longEvent);
 
     ActionsKeeperForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto* grid = child<QTableView>(form, QStringLiteral("Grid"));
     QHeaderView* header = grid->horizontalHeader();
-    for (int c : {0, 1})
+    for (int c : {0, 1, 2})
         QCOMPARE(header->sectionResizeMode(c), QHeaderView::Interactive);
+    const auto fitsWhole = [grid](int row) {
+        const QModelIndex index = grid->model()->index(row, 2);
+        return grid->columnWidth(2) >= grid->sizeHintForIndex(index).width();
+    };
 
     for (int width : {0, 640, 1600}) {
         form.resize(width, 480); // the smallest the window allows, its first size, wide
         QTRY_COMPARE(form.width(), qMax(width, form.minimumSizeHint().width()));
-        QTRY_COMPARE(header->length(), grid->viewport()->width()); // the last column takes what is left
+        // Short events only so far: the column takes what is left, and no less than its caption.
+        QTRY_COMPARE(header->length(), grid->viewport()->width());
         QCOMPARE(grid->columnWidth(1), 125);
         QVERIFY(grid->columnWidth(0) >= 125);
-        for (int c = 0; c < 3; ++c) {
-            const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
-            const int left = header->sectionViewportPosition(c);
-            QVERIFY2(left >= 0 && left + header->sectionSize(c) <= grid->viewport()->width(),
-                     qPrintable(QStringLiteral("%1 at %2 px wide").arg(caption).arg(form.width())));
-            QVERIFY(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(caption));
-        }
+        QVERIFY(fitsWhole(0));
     }
 
-    // The long event is cut short in its cell; the tooltip gives it whole.
+    // Read further, the long event widens the column; the grid scrolls sideways to it.
     form.resize(640, 480);
-    const QRect cell = grid->visualRect(grid->model()->index(0, 2));
-    QVERIFY(cell.width() < grid->fontMetrics().horizontalAdvance(longEvent));
-    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
-    QApplication::sendEvent(grid->viewport(), &help);
-    QTRY_COMPARE(QToolTip::text(), longEvent);
-    // A short one needs none.
-    const QRect shortCell = grid->visualRect(grid->model()->index(1, 2));
-    QHelpEvent shortHelp(QEvent::ToolTip, shortCell.center(),
-                         grid->viewport()->mapToGlobal(shortCell.center()));
-    QApplication::sendEvent(grid->viewport(), &shortHelp);
-    QTRY_VERIFY(!QToolTip::isVisible());
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QTRY_COMPARE(grid->model()->rowCount(), ActionLogModel::pageSize + 11);
+    QCOMPARE(grid->model()->index(ActionLogModel::pageSize + 10, 2).data().toString(), longEvent);
+    QVERIFY(fitsWhole(ActionLogModel::pageSize + 10));
+    QTRY_VERIFY(grid->horizontalScrollBar()->maximum() > 0);
+    // Loading anew starts from the events it reads.
+    QTest::mouseClick(child<QPushButton>(form, "DeleteFilterBtn"), Qt::LeftButton);
+    QTRY_COMPARE(header->length(), grid->viewport()->width());
 }
 
 QTEST_MAIN(TestMonitoring)

@@ -157,6 +157,13 @@ void TestResultForm::browser()
 
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    // At the smallest size the buttons stand apart, below the grid, and the last one inside.
+    form.resize(form.minimumSize());
+    QTRY_COMPARE(form.size(), form.minimumSize());
+    QVERIFY(protocol->geometry().right() + 1 < information->geometry().left());
+    QVERIFY(information->geometry().right() + 1 < close->geometry().left());
+    QVERIFY(close->geometry().right() < form.width());
+    QVERIFY(grid->parentWidget()->mapTo(&form, grid->geometry().bottomLeft()).y() + 1 < protocol->geometry().top());
     // Ordinary users only, a user without sessions too; nothing chosen yet.
     QCOMPARE(texts(users), (QStringList{QStringLiteral("Иванов Иван"), QStringLiteral("Петрова Мария")}));
     QVERIFY(users->selectedItems().isEmpty());
