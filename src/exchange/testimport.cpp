@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 bool isSheet(const QString& path)
@@ -33,9 +35,9 @@ int testIdByTitle(const QString& title)
 
 } // namespace
 
-QStringList TestImport::fileLines(const QString& path)
+QStringList TestImport::fileLines(const QString& path, QList<int>* undecodedLines)
 {
-    QStringList lines = FileReader::lines(path);
+    QStringList lines = FileReader::lines(path, undecodedLines);
     if (isSheet(path)) {
         for (QString& line : lines) {
             const qsizetype tab = line.indexOf(QLatin1Char('\t'));
@@ -89,16 +91,17 @@ int TestImport::import(const QString& typedTitle, TestType type, const ServiceFo
     }
 
     // Read before anything is written: a file that fails halfway leaves no half-made test behind.
-    Progress progress;
+    std::optional<Progress> progress(std::in_place);
     QList<ServiceFormat::Question> questions;
+    QList<int> undecodedLines;
     try {
-        questions = ServiceFormat::parse(fileLines(path), type, marks);
+        questions = ServiceFormat::parse(fileLines(path, &undecodedLines), type, marks);
     } catch (const ReadError& e) {
         Messages::error(e.message());
         return 0;
     }
 
-    progress.setMaximum(int(questions.size()));
+    progress->setMaximum(int(questions.size()));
     Database& db = Database::instance();
     Transaction transaction(db);
     db.execute(QStringLiteral("INSERT INTO TESTS (Title, TestType, Creator, DateOfCreate) "
@@ -128,12 +131,16 @@ int TestImport::import(const QString& typedTitle, TestType type, const ServiceFo
                         {QStringLiteral("Test_ID"), testId},
                         {QStringLiteral("Question_ID"), questionId}});
         }
-        progress.setValue(questionNum);
+        progress->setValue(questionNum);
     }
     db.execute(QStringLiteral("UPDATE TESTS SET QuestionsCount=:QuestionsCount WHERE ID=:ID"),
                {{QStringLiteral("QuestionsCount"), questionNum}, {QStringLiteral("ID"), testId}});
     saveToLog(QStringLiteral("Импорт теста ") + title);
     transaction.commit();
+    progress.reset();
+    if (!undecodedLines.isEmpty())
+        Messages::show(QStringLiteral("Сообщение"), FileReader::undecodedNote(path, undecodedLines),
+                       MessageIcon::Warning);
     if (questionsWritten)
         *questionsWritten = questionNum;
     return testId;

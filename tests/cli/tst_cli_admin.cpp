@@ -1,6 +1,7 @@
 // The editors' and the administrator's commands of the command-line tool, run as a script runs
 // them against a real database file: what they print, write and log, and what they refuse.
 #include "clirun.h"
+#include "support/hostilefiles.h"
 #include "support/testdatabase.h"
 
 #include "platform/database/database.h"
@@ -10,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
+#include <sys/resource.h>
 #include <tuple>
 
 using Options = QList<TestDatabase::Option>;
@@ -63,6 +66,9 @@ private Q_SLOTS:
     void importsEveryFileKind();
     void importRefusals_data();
     void importRefusals();
+    void hostileFilesEndWithAMessage_data();
+    void hostileFilesEndWithAMessage();
+    void importNamesLinesOfBytesThatAreNotUtf8();
     void exportsAndImportsBack_data();
     void exportsAndImportsBack();
     void printsBlankAndKey_data();
@@ -289,6 +295,9 @@ void TestCliAdmin::importRefusals_data()
         << "Данный файл не содержит теста для импорта!";
     QTest::newRow("damaged document") << QStringList{"FILE.docx", "--title", "Т", "--type", "1"}
                                       << QByteArray("not a zip at all") << 1 << "FILE.docx";
+    QTest::newRow("not a text file") << QStringList{"FILE", "--title", "Т", "--type", "1"}
+                                     << QByteArray(QByteArray("#Вопрос\n+Д") + '\0' + "а\n") << 1
+                                     << "»: это не текстовый файл.";
     QTest::newRow("title taken, other letter case")
         << QStringList{"FILE", "--title", "ИМЕЮЩИЙСЯ", "--type", "1"} << good << 1
         << "Тест с данным наименованием уже существует.";
@@ -319,6 +328,67 @@ void TestCliAdmin::importRefusals()
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT ID FROM Tests")), 1);
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT ID FROM Questions")), 0);
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT Event FROM Log WHERE Event LIKE 'Импорт%'")), 0);
+}
+
+void TestCliAdmin::hostileFilesEndWithAMessage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    for (const HostileFiles::File& hostile : HostileFiles::all())
+        QTest::newRow(qPrintable(hostile.name)) << hostile.name << hostile.reason;
+}
+
+// Each hostile file, run as a script runs it in a shell that allows the tool 3 GB of address
+// space: a message and status 1, not a crash, and well under a gigabyte of memory on the way.
+void TestCliAdmin::hostileFilesEndWithAMessage()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    const QString path = this->file(file);
+    HostileFiles::write(file, path);
+
+    QProcess process;
+    process.setProgram(QStringLiteral("/bin/sh"));
+#ifdef VESKORA_SANITIZED
+    // AddressSanitizer reserves terabytes of address space up front.
+    const QString script = QStringLiteral("exec \"$0\" \"$@\"");
+#else
+    const QString script = QStringLiteral("ulimit -v 3000000 && exec \"$0\" \"$@\"");
+#endif
+    process.setArguments({QStringLiteral("-c"), script, QStringLiteral(VESKORA_CLI),
+                          QStringLiteral("--database"), m_db->path(), QStringLiteral("--login"),
+                          QStringLiteral("ed"), QStringLiteral("--password"), QStringLiteral("2"),
+                          QStringLiteral("import-test"), path, QStringLiteral("--title"), QStringLiteral("Т"),
+                          QStringLiteral("--type"), QStringLiteral("1")});
+    process.start();
+    QVERIFY(process.waitForFinished(120000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 1, qPrintable(QString::number(process.exitCode()) + u' ' + err));
+    QCOMPARE(err, "Ошибка: Не удалось прочитать файл «" + file + "»: " + reason + u'\n');
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT ID FROM Tests")), 0);
+#ifndef VESKORA_SANITIZED
+    // The largest of the finished children so far, this one among them (kilobytes). An upper bound:
+    // it also counts this test's own pages, which a child holds between its fork and its exec.
+    rusage usage{};
+    QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    QVERIFY2(usage.ru_maxrss < 1024 * 1024, qPrintable(QStringLiteral("%1 MB").arg(usage.ru_maxrss / 1024)));
+#endif
+}
+
+// A UTF-8 file with a damaged byte is imported, and the script's log says which line to look at.
+void TestCliAdmin::importNamesLinesOfBytesThatAreNotUtf8()
+{
+    const QString path = file(QStringLiteral("почти.txt"));
+    writeFile(path, QStringLiteral("#Столица Франции?\n+Париж\n-Ли@он\n").toUtf8().replace('@', '\xFF'));
+    const CliRun run = editor({QStringLiteral("import-test"), path, QStringLiteral("--title"),
+                               QStringLiteral("Столицы"), QStringLiteral("--type"), QStringLiteral("1")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out,
+             QStringLiteral("%1\t1\n").arg(number(QStringLiteral("SELECT Max(ID) AS N FROM Tests"))));
+    QCOMPARE(run.err,
+             QStringLiteral("Сообщение: Файл «почти.txt» прочитан в кодировке UTF-8, но в строке 3 есть "
+                            "недопустимые для неё байты: они заменены знаком «\uFFFD».\n"));
 }
 
 void TestCliAdmin::exportsAndImportsBack_data()

@@ -4,10 +4,12 @@
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void typeSetsMarksAndLabels();
     void browsingCountsQuestionsOrRefusesTheFile();
     void importsAndCloses();
+    void namesLinesOfBytesThatAreNotUtf8();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -157,6 +160,28 @@ void TestImportForm::importsAndCloses()
     m_form->show();
     QCOMPARE(title->text(), QString());
     QCOMPARE(file->text(), QString());
+}
+
+// The import's word on damaged bytes reaches the user of the window, and the import goes through.
+void TestImportForm::namesLinesOfBytesThatAreNotUtf8()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("тест.txt"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QStringLiteral("#Столица Франции?\n+Париж\n-Лион\n").toUtf8().replace("Лион", "Ли\xFFон"));
+    out.close();
+
+    child<QLineEdit>(m_form.get(), "TitleEdit")->setText(QStringLiteral("Столицы"));
+    child<QLineEdit>(m_form.get(), "FileEdit")->setText(path);
+    child<QPushButton>(m_form.get(), "ImportBtn")->click();
+
+    QCOMPARE(m_messages->texts(),
+             QStringList{"Файл «тест.txt» прочитан в кодировке UTF-8, но в строке 3 есть "
+                         "недопустимые для неё байты: они заменены знаком «\uFFFD»."});
+    QCOMPARE(m_messages->last().caption, QStringLiteral("Сообщение"));
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT ID FROM Answers WHERE Answer='Ли\uFFFDон'")), 1);
 }
 
 QTEST_MAIN(TestImportForm)

@@ -1,13 +1,14 @@
 // Importing a test from a text file, a document and a spreadsheet, and refusing what cannot be
 // imported without leaving anything behind.
-#include "exchange/testimport.h"
 #include "access/currentuser.h"
+#include "exchange/testimport.h"
 #include "foundation/eventlog.h"
 #include "platform/database/database.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/office/textdocument.h"
 #include "platform/system/progress.h"
 #include "support/fakemessages.h"
+#include "support/hostilefiles.h"
 #include "support/recordingprogress.h"
 #include "support/testdatabase.h"
 
@@ -105,7 +106,9 @@ private Q_SLOTS:
     void sheetRowLosesOnlyItsFirstTab();
     void refusals_data();
     void refusals();
+    void unreadableFileLeavesNoTestAndTheTitleFree_data();
     void unreadableFileLeavesNoTestAndTheTitleFree();
+    void namesLinesOfBytesThatAreNotUtf8();
     void importsFilesWrittenHere_data();
     void importsFilesWrittenHere();
 
@@ -221,22 +224,48 @@ void TestTestImport::refusals()
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT ID FROM Questions")), 0);
 }
 
+void TestTestImport::unreadableFileLeavesNoTestAndTheTitleFree_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes"); // else a hostile file of that name
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("damaged document") << "broken.docx" << QByteArray("PK\x03\x04 not really a document")
+                                      << "файл поврежден или имеет другой формат.";
+    // One engine refuses a NUL in a text, the other cuts the text at it: neither may see it.
+    QTest::newRow("NUL in a text") << "nul.txt" << QByteArray(QByteArray("#Вопрос\n+Д") + '\0' + "а\n-Нет\n")
+                                   << "это не текстовый файл.";
+    for (const char* hostile : {"nested.odt", "repeated.ods", "shared.xlsx"}) {
+        const QString name = QString::fromLatin1(hostile);
+        for (const HostileFiles::File& file : HostileFiles::all()) {
+            if (file.name == name)
+                QTest::newRow(hostile) << name << QByteArray() << file.reason;
+        }
+    }
+}
+
 void TestTestImport::unreadableFileLeavesNoTestAndTheTitleFree()
 {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString broken = dir.filePath(QStringLiteral("broken.docx"));
-    QFile file(broken);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("PK\x03\x04 not really a document");
-    file.close();
+    const QString path = dir.filePath(file);
+    if (bytes.isEmpty()) {
+        HostileFiles::write(file, path);
+    } else {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
 
     QCOMPARE(TestImport::import(QStringLiteral("Новый"), TestType::Attestation,
-                                ServiceFormat::Marks::defaults(TestType::Attestation), broken),
+                                ServiceFormat::Marks::defaults(TestType::Attestation), path),
              0);
-    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->texts(), QStringList{"Не удалось прочитать файл «" + file + "»: " + reason});
     QCOMPARE(m_messages->last().icon, MessageIcon::Error);
-    QVERIFY2(m_messages->last().text.contains(QStringLiteral("broken.docx")), qPrintable(m_messages->last().text));
     QCOMPARE(countTests(), 0);
+    QCOMPARE(TestDatabase::count(QStringLiteral("SELECT ID FROM Questions")), 0);
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Event LIKE 'Импорт%'")), 0);
 
     // The same title is free for the next try.
@@ -244,6 +273,40 @@ void TestTestImport::unreadableFileLeavesNoTestAndTheTitleFree()
                                ServiceFormat::Marks::defaults(TestType::Attestation),
                                fixture(QStringLiteral("attestation.txt"))) != 0);
     QCOMPARE(countTests(), 1);
+}
+
+// A UTF-8 file with a few damaged bytes is imported as UTF-8, the damaged characters stored as
+// U+FFFD, and the user is told which lines to look at.
+void TestTestImport::namesLinesOfBytesThatAreNotUtf8()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("почти.txt"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("#\xD0\x9A\xD0\xB0\xD0\xBA\xD0\xBE\xD0\xB9 \xD1\x86\xD0\xB2\xD0\xB5\xD1\x82 \xD1\x83 "
+              "\xD0\xBD\xD0\xB5\xD0"
+              "\xB1\xD0\xB0?\r\n" // #Какой цвет у неба?
+              "+\xD0\x93\xD0\xBE\xD0\xBB\xD1\x83\xD0\xB1\xD0\xBE\xD0\xB9\r\n"     // +Голубой
+              "-\xD0\x97\xD0\xB5\xD0\xBB\xFF\xD1\x91\xD0\xBD\xD1\x8B\xD0\xB9\r\n" // -Зел?ёный
+              "\r\n"
+              "-\xD0\x9A\xD1\x80\xD0\xB0\xD1\x81\x8F\xD0\xBD\xD1\x8B\xD0\xB9\r\n"); // -Крас?ный
+    out.close();
+
+    int questions = 0;
+    const int id =
+        TestImport::import(QStringLiteral("Почти UTF-8"), TestType::Attestation,
+                           ServiceFormat::Marks::defaults(TestType::Attestation), path, &questions);
+
+    QVERIFY(id != 0);
+    QCOMPARE(questions, 1);
+    QCOMPARE(stored(id),
+             (QStringList{"#Какой цвет у неба?", "+0 Голубой", "-0 Зел\uFFFDёный", "-0 Крас\uFFFDный"}));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QCOMPARE(m_messages->last().caption, QStringLiteral("Сообщение"));
+    QCOMPARE(m_messages->last().icon, MessageIcon::Warning);
+    QCOMPARE(m_messages->last().text,
+             QStringLiteral("Файл «почти.txt» прочитан в кодировке UTF-8, но в строках 3, 5 есть "
+                            "недопустимые для неё байты: они заменены знаком «\uFFFD»."));
 }
 
 void TestTestImport::importsFilesWrittenHere_data()

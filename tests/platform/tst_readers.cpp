@@ -1,12 +1,12 @@
 // Reading a file's lines from text, word-processor documents and spreadsheets, and refusing broken
 // files with a message the user can act on.
 #include "platform/office/filereader.h"
+#include "support/hostilefiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <zip.h>
 
 namespace {
 
@@ -35,16 +35,7 @@ using Members = QList<QPair<QString, QByteArray>>;
 
 void writeZip(const QString& path, const Members& members)
 {
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    QVERIFY(archive);
-    for (const auto& [name, content] : members) {
-        zip_source_t* source =
-            zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
-        QVERIFY(source);
-        QVERIFY(zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) >= 0);
-    }
-    QCOMPARE(zip_close(archive), 0);
+    HostileFiles::writeZip(path, members);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -82,6 +73,14 @@ private Q_SLOTS:
     void documentAndSheetMarkup();
     void brokenFiles_data();
     void brokenFiles();
+    void hostileFiles_data();
+    void hostileFiles();
+    void textCeilingIsReachable_data();
+    void textCeilingIsReachable();
+    void notTextFiles_data();
+    void notTextFiles();
+    void undecodedNote_data();
+    void undecodedNote();
     void legacyWordWithoutCatdoc();
 
 private:
@@ -169,11 +168,12 @@ void TestReaders::textEncodingsAndLineBreaks_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("undecoded"); // lines read as UTF-8 despite bytes that are not
 
     const QString text = "Ёлка\r\nщука — №1";
     const QStringList textLines{"Ёлка", "щука — №1"};
-    QTest::newRow("UTF-8 without mark") << text.toUtf8() << textLines;
-    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + text.toUtf8() << textLines;
+    QTest::newRow("UTF-8 without mark") << text.toUtf8() << textLines << QList<int>{};
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + text.toUtf8() << textLines << QList<int>{};
     QByteArray little("\xFF\xFE", 2);
     QByteArray big("\xFE\xFF", 2);
     for (const QChar c : text) {
@@ -182,29 +182,61 @@ void TestReaders::textEncodingsAndLineBreaks_data()
         little.append(low).append(high);
         big.append(high).append(low);
     }
-    QTest::newRow("UTF-16 LE with mark") << little << textLines;
-    QTest::newRow("UTF-16 BE with mark") << big << textLines;
+    QTest::newRow("UTF-16 LE with mark") << little << textLines << QList<int>{};
+    QTest::newRow("UTF-16 BE with mark") << big << textLines << QList<int>{};
     // Ё, space, the upper half's letters at both ends, a dash, a number sign.
     QTest::newRow("Windows-1251") << QByteArray("\xA8\xEB\xEA\xE0\r\n\xF9\xF3\xEA\xE0 \x97 \xB9"
                                                 "1 \xC0\xDF\xE0\xFF")
-                                  << QStringList{"Ёлка", "щука — №1 АЯая"};
+                                  << QStringList{"Ёлка", "щука — №1 АЯая"} << QList<int>{};
     QTest::newRow("CR, LF and CR LF mixed")
-        << QByteArray("a\rb\nc\r\nd\n\re") << QStringList{"a", "b", "c", "d", "", "e"};
-    QTest::newRow("no final line break") << QByteArray("a\nb") << QStringList{"a", "b"};
+        << QByteArray("a\rb\nc\r\nd\n\re") << QStringList{"a", "b", "c", "d", "", "e"} << QList<int>{};
+    QTest::newRow("no final line break") << QByteArray("a\nb") << QStringList{"a", "b"} << QList<int>{};
     QTest::newRow("empty lines kept, final break ends a line")
-        << QByteArray("\na\n\n") << QStringList{"", "a", ""};
-    QTest::newRow("empty file") << QByteArray() << QStringList{};
+        << QByteArray("\na\n\n") << QStringList{"", "a", ""} << QList<int>{};
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << QList<int>{};
     // A stray UTF-8 sequence in otherwise Windows-1251 bytes does not make the file UTF-8.
-    QTest::newRow("cut UTF-8 sequence means Windows-1251") << QByteArray("\xD0\xE0") << QStringList{"Ра"};
+    QTest::newRow("cut UTF-8 sequence means Windows-1251")
+        << QByteArray("\xD0\xE0") << QStringList{"Ра"} << QList<int>{};
+
+    // One damaged byte in UTF-8 text is one damaged character, not a file of other letters.
+    QTest::newRow("UTF-8 with a damaged byte")
+        << QByteArray("#\xD0\x9A\xD0\xB0\xD0\xBA\xD0\xBE\xD0\xB9 \xD1\x86\xD0\xB2\xD0\xB5\xD1\x82?\r\n"
+                      "+\xD0\x93\xD0\xBE\xD0\xBB\xD1\x83\xD0\xB1\xD0\xBE\xD0\xB9\r\n"
+                      "-\xD0\x97\xD0\xB5\xD0\xBB\xFF\xD1\x91\xD0\xBD\xD1\x8B\xD0\xB9\r\n")
+        << QStringList{"#Какой цвет?", "+Голубой", "-Зел\uFFFDёный"} << QList<int>{3};
+    // Lines are counted as the text is cut: CR, LF and CR LF each end one.
+    QTest::newRow("damaged bytes on several lines")
+        << QByteArray("\xFE\rЖ\r\n\xC0Ж\nЖ\n\n\xE2\x80\n") + QString("Ж").repeated(40).toUtf8()
+        << QStringList{"\uFFFD", "Ж", "\uFFFDЖ", "Ж", "", "\uFFFD\uFFFD", QString("Ж").repeated(40)}
+        << QList<int>{1, 3, 6};
+    // The share of UTF-8 among the multi-byte sequences decides: 9 of 10 is enough, 8 of 9 is not.
+    QTest::newRow("90% UTF-8 reads as UTF-8")
+        << QString("Ж").repeated(9).toUtf8() + "\xC0" << QStringList{QString("Ж").repeated(9) + "\uFFFD"}
+        << QList<int>{1};
+    QTest::newRow("UTF-8 cut at the end")
+        << QString("Ж").repeated(9).toUtf8() + "\xD0" << QStringList{QString("Ж").repeated(9) + "\uFFFD"}
+        << QList<int>{1};
+    QTest::newRow("less than 90% UTF-8 reads as Windows-1251")
+        << QString("Ж").repeated(8).toUtf8() + "\xC0" << QStringList{QString("Р–").repeated(8) + "А"}
+        << QList<int>{};
+    // The file is read a megabyte at a time; a character or a CR LF cut by a piece's end is whole.
+    const QByteArray piece(1024 * 1024 - 1, 'a');
+    QTest::newRow("character across pieces")
+        << piece + "Ж" << QStringList{QString::fromLatin1(piece) + "Ж"} << QList<int>{};
+    QTest::newRow("CR LF across pieces")
+        << piece + "\r\nb" << QStringList{QString::fromLatin1(piece), "b"} << QList<int>{};
 }
 
 void TestReaders::textEncodingsAndLineBreaks()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
+    QFETCH(QList<int>, undecoded);
     const QString path = m_dir->filePath("test.txt");
     writeFile(path, bytes);
-    QCOMPARE(FileReader::lines(path), lines);
+    QList<int> undecodedLines{-1};
+    QCOMPARE(FileReader::lines(path, &undecodedLines), lines);
+    QCOMPARE(undecodedLines, undecoded);
 }
 
 void TestReaders::documentAndSheetMarkup_data()
@@ -421,6 +453,140 @@ void TestReaders::brokenFiles()
     } catch (const ReadError& error) {
         QCOMPARE(error.message(), message);
     }
+}
+
+void TestReaders::hostileFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    for (const HostileFiles::File& hostile : HostileFiles::all())
+        QTest::newRow(qPrintable(hostile.name)) << hostile.name << hostile.reason;
+}
+
+// Files of a few kilobytes that nest markup sixty thousand deep or promise gigabytes of text are
+// refused with a message, without the stack or the memory running out first.
+void TestReaders::hostileFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    const QString path = m_dir->filePath(file);
+    HostileFiles::write(file, path);
+    try {
+        const QStringList lines = FileReader::lines(path);
+        QFAIL(qPrintable(QStringLiteral("read %1 lines").arg(lines.size())));
+    } catch (const ReadError& error) {
+        QCOMPARE(error.message(), "Не удалось прочитать файл «" + file + "»: " + reason);
+    }
+}
+
+void TestReaders::textCeilingIsReachable_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Members>("members"); // a zip of these, else text of the bytes
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+
+    // One more line or character than these is too much (see hostileFiles).
+    QTest::newRow("a million lines") << "lines.txt" << Members{} << "#Вопрос" + QByteArray(1000000, '\n')
+                                     << 1000000 << "#Вопрос"
+                                     << "";
+    const QString longest = "#" + QString(31999999, u'x');
+    QTest::newRow("32 million characters")
+        << "long.txt" << Members{} << longest.toLatin1() << 1 << longest << longest;
+    // Markup nested deep, within reason, is still read, and paragraphs in a span still part lines.
+    const QByteArray odfNs = R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                             R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")";
+    QTest::newRow("nested 900 deep")
+        << "deep.odt"
+        << Members{{"content.xml", "<office:document-content " + odfNs +
+                                       "><office:body><office:text><text:p>#" +
+                                       QByteArray("<text:span>").repeated(900) +
+                                       "Вопрос<text:p>один</text:p><text:p>два</text:p>" +
+                                       QByteArray("</text:span>").repeated(900) +
+                                       "</text:p></office:text></office:body></office:document-content>"}}
+        << QByteArray() << 2 << "#Вопросодин"
+        << "два";
+}
+
+void TestReaders::textCeilingIsReachable()
+{
+    QFETCH(QString, file);
+    QFETCH(Members, members);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    const QString path = m_dir->filePath(file);
+    if (members.isEmpty())
+        writeFile(path, bytes);
+    else
+        writeZip(path, members);
+    const QStringList lines = FileReader::lines(path);
+    QCOMPARE(lines.size(), count);
+    // Compared whole, not printed whole.
+    QVERIFY2(lines.constFirst() == first, qPrintable(lines.constFirst().left(40)));
+    QVERIFY2(lines.constLast() == last, qPrintable(lines.constLast().left(40)));
+}
+
+void TestReaders::notTextFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("NUL in UTF-8") << QByteArray(QByteArray("#Вопрос\n+Да") + '\0' + "\n-Нет\n") << "test.txt";
+    QTest::newRow("NUL in Windows-1251")
+        << QByteArray(QByteArray("#\xC2\xEE\xEF\xF0\xEE\xF1") + '\0') << "test.txt";
+    QTest::newRow("NUL in UTF-8 with mark") << QByteArray("\xEF\xBB\xBF#\0", 5) << "test.txt";
+    QTest::newRow("NUL in UTF-16 with mark") << QByteArray("\xFF\xFE#\0\0\0", 6) << "test.txt";
+    // UTF-16 is known by its mark; without one, its bytes are not text in any encoding read here.
+    QTest::newRow("UTF-16 without mark") << QByteArray("#\0A\0", 4) << "test.csv";
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << "picture.txt";
+}
+
+// A NUL is in no text a test or a list of names is written in; the file is refused before
+// anything reaches a database (where one engine refuses the text and the other cuts it).
+void TestReaders::notTextFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, file);
+    const QString path = m_dir->filePath(file);
+    writeFile(path, bytes);
+    try {
+        const QStringList lines = FileReader::lines(path);
+        QFAIL(qPrintable("read as " + lines.join(u'|')));
+    } catch (const ReadError& error) {
+        QCOMPARE(error.message(), "Не удалось прочитать файл «" + file + "»: это не текстовый файл.");
+    }
+}
+
+void TestReaders::undecodedNote_data()
+{
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<QString>("where");
+
+    QTest::newRow("one line") << QList<int>{3} << "в строке 3";
+    QTest::newRow("ten lines") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}
+                               << "в строках 1, 2, 3, 4, 5, 6, 7, 8, 9, 10";
+    QList<int> many;
+    for (int line = 2; line <= 44; line += 2)
+        many << line;
+    QTest::newRow("more than ten") << many
+                                   << "в 22 строках (первые из них: 2, 4, 6, 8, 10, 12, 14, 16, 18, 20)";
+    many.removeLast();
+    QTest::newRow("twenty-one") << many << "в 21 строке (первые из них: 2, 4, 6, 8, 10, 12, 14, 16, 18, 20)";
+    many.resize(11);
+    QTest::newRow("eleven") << many << "в 11 строках (первые из них: 2, 4, 6, 8, 10, 12, 14, 16, 18, 20)";
+}
+
+void TestReaders::undecodedNote()
+{
+    QFETCH(QList<int>, lines);
+    QFETCH(QString, where);
+    QCOMPARE(FileReader::undecodedNote("/tmp/тест.txt", lines),
+             "Файл «тест.txt» прочитан в кодировке UTF-8, но " + where +
+                 " есть недопустимые для неё байты: они заменены знаком «\uFFFD».");
 }
 
 // Without catdoc a .doc cannot be read; the message names the package to install.

@@ -1,10 +1,10 @@
 #include "platform/office/documentreader.h"
 
+#include "platform/office/markupreader.h"
 #include "platform/office/odftext.h"
 #include "platform/office/readerror.h"
+#include "platform/office/textceiling.h"
 #include "platform/office/ziparchive.h"
-
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -25,20 +25,21 @@ bool isMarkupCompatibilityNs(QStringView ns)
 QStringList DocumentReader::docxLines(const QString& path)
 {
     const ZipArchive archive(path);
-    const QString part = QStringLiteral("word/document.xml");
-    if (!archive.contains(part))
-        throw ReadError::damaged(path);
-    QXmlStreamReader xml(archive.read(part));
+    MarkupReader xml(archive, QStringLiteral("word/document.xml"), path);
 
-    QStringList lines;
+    LineCollector lines(path);
     QString line;
+    const auto append = [&](QStringView text) {
+        line.append(text);
+        lines.ceiling().check(line.size());
+    };
     int paragraphDepth = 0;
     bool inText = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Characters) {
             if (inText)
-                line.append(xml.text());
+                append(xml.text());
             continue;
         }
         const QStringView ns = xml.namespaceUri();
@@ -47,7 +48,7 @@ QStringList DocumentReader::docxLines(const QString& path)
             if (name == u"t") {
                 inText = false;
             } else if (name == u"p" && paragraphDepth > 0 && --paragraphDepth == 0) {
-                lines.append(std::exchange(line, QString()));
+                lines.add(std::exchange(line, QString()));
             }
             continue;
         }
@@ -63,14 +64,14 @@ QStringList DocumentReader::docxLines(const QString& path)
         } else if (name == u"t") {
             inText = true;
         } else if (name == u"tab") {
-            line.append(u'\t');
+            append(u"\t");
         } else if (name == u"br" || name == u"cr") {
             const QStringView type =
                 xml.attributes().value(xml.namespaceUri().toString(), QStringLiteral("type"));
             if (type.isEmpty() || type == u"textWrapping")
-                lines.append(std::exchange(line, QString()));
+                lines.add(std::exchange(line, QString()));
         } else if (name == u"noBreakHyphen") {
-            line.append(u'-');
+            append(u"-");
         } else if (name == u"pPr" || name == u"rPr" || name == u"txbxContent" ||
                    name == u"footnoteReference" || name == u"endnoteReference") {
             // Paragraph and run properties hold tab stops (also named "tab"), not text; text boxes float
@@ -78,17 +79,18 @@ QStringList DocumentReader::docxLines(const QString& path)
             xml.skipCurrentElement();
         }
     }
-    OdfText::checkXml(xml, path);
-    OdfText::dropTrailingEmpty(lines);
-    return lines;
+    xml.check();
+    QStringList result = lines.take();
+    OdfText::dropTrailingEmpty(result);
+    return result;
 }
 
 QStringList DocumentReader::odtLines(const QString& path)
 {
     const ZipArchive archive(path);
-    QXmlStreamReader xml(OdfText::content(archive, path));
+    MarkupReader xml(archive, OdfText::content(archive, path), path);
 
-    QStringList lines;
+    LineCollector lines(path);
     bool inBody = false;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -98,17 +100,18 @@ QStringList DocumentReader::odtLines(const QString& path)
         if (!inBody) {
             inBody = ns == OdfText::kOfficeNs && name == u"text";
         } else if (ns == OdfText::kTextNs && (name == u"p" || name == u"h")) {
-            OdfText::Line line(&lines);
+            OdfText::Line line(lines);
             OdfText::readInline(xml, line);
-            lines.append(line.take());
+            lines.add(line.take());
         } else if (ns == OdfText::kDrawNs || ns == OdfText::kOfficeNs ||
                    (ns == OdfText::kTextNs && name == u"tracked-changes")) {
             xml.skipCurrentElement();
         }
     }
-    OdfText::checkXml(xml, path);
+    xml.check();
     if (!inBody)
         throw ReadError::damaged(path);
-    OdfText::dropTrailingEmpty(lines);
-    return lines;
+    QStringList result = lines.take();
+    OdfText::dropTrailingEmpty(result);
+    return result;
 }

@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringList>
-#include <QXmlStreamReader>
 
+class LineCollector;
+class MarkupReader;
+class TextCeiling;
 class ZipArchive;
 
 // What the OpenDocument readers share: the inline text of paragraphs and cells.
@@ -14,13 +16,16 @@ inline const QString kTableNs = QStringLiteral("urn:oasis:names:tc:opendocument:
 inline const QString kOfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 inline const QString kDrawNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
 
-/// Text being gathered. Whitespace in the markup collapses to one space, as the format says
-/// (explicit spaces come as text:s). A line break either ends a line (documents) or becomes a space
-/// (cells, where a row must stay one line).
+/// Text being gathered, held to the reader's ceiling as it grows. Whitespace in the markup
+/// collapses to one space, as the format says (explicit spaces come as text:s). A line break either
+/// ends a line (documents) or becomes a space (cells, where a row must stay one line).
 class Line
 {
 public:
-    explicit Line(QStringList* brokenLines = nullptr) : m_brokenLines(brokenLines) {}
+    /// A document's paragraph: a line break hands the line so far to lines.
+    explicit Line(LineCollector& lines);
+    /// A cell's text, whose row is held to ceiling.
+    explicit Line(const TextCeiling& ceiling);
 
     void addMarkup(QStringView text);
     void addSpaces(int count);
@@ -29,7 +34,10 @@ public:
     QString take();
 
 private:
-    QStringList* m_brokenLines;
+    void append(QStringView text);
+
+    LineCollector* m_lines = nullptr;
+    const TextCeiling& m_ceiling;
     QString m_text;
     bool m_afterSpace = true;
 };
@@ -37,16 +45,11 @@ private:
 /// Reads the inline content of the element just started, up to its end, into line. Elements out
 /// of the flow (notes, comments, drawings) are skipped; nested paragraphs (several in one cell)
 /// are separated by a line break.
-void readInline(QXmlStreamReader& xml, Line& line);
+void readInline(MarkupReader& xml, Line& line);
 
-/// Whether the file's members are encrypted by a password (the manifest says so).
-bool isEncrypted(const ZipArchive& archive);
-
-/// The document's content.xml; fails with the ReadError of a damaged or a password-protected file.
-QByteArray content(const ZipArchive& archive, const QString& path);
-
-/// Fails with the ReadError of a damaged file when the reader met malformed markup.
-void checkXml(const QXmlStreamReader& xml, const QString& path);
+/// The name of the document's content part. Fails with the ReadError of a damaged file when the
+/// archive has none, or of a password-protected one when its members are encrypted.
+QString content(const ZipArchive& archive, const QString& path);
 
 /// Drops the empty lines at the end.
 void dropTrailingEmpty(QStringList& lines);

@@ -16,6 +16,12 @@ public:
     static ReadError damaged(const QString& path);
     /// The file is encrypted with a password.
     static ReadError passwordProtected(const QString& path);
+    /// The file holds more text than a reader gives (TextCeiling).
+    static ReadError tooMuchText(const QString& path);
+    /// A zip member unpacks to more than a reader reads.
+    static ReadError tooBig(const QString& path);
+    /// The file holds bytes no text has (a NUL).
+    static ReadError notText(const QString& path);
 
     QString message() const { return m_message; }
 

@@ -1,12 +1,13 @@
 #include "platform/office/sheetreader.h"
 
+#include "platform/office/markupreader.h"
 #include "platform/office/odftext.h"
 #include "platform/office/readerror.h"
+#include "platform/office/textceiling.h"
 #include "platform/office/ziparchive.h"
 
 #include <QDir>
 #include <QFile>
-#include <QXmlStreamReader>
 #include <freexl.h>
 #include <memory>
 
@@ -18,12 +19,15 @@ constexpr int kMaxColumns = 16384;
 // One repeat of a non-empty row or cell beyond this is not a test anyone imports.
 constexpr int kMaxFilledRepeat = 10000;
 
-QString cellText(QString text)
+QString cellText(const QString& text)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    return text;
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text; // shared, not copied: one long string may fill every cell
+    QString flat = text;
+    flat.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    flat.replace(u'\r', u' ');
+    flat.replace(u'\n', u' ');
+    return flat;
 }
 
 QString numberText(double value)
@@ -31,39 +35,56 @@ QString numberText(double value)
     return QString::number(value, 'g', 15).replace(u'.', u',');
 }
 
-// One sheet row: cells set by column, joined by tabs with the trailing empty ones dropped.
+// One sheet row: cells set by column, joined by tabs with the trailing empty ones dropped. The row
+// is held to the sheet's ceiling while it grows, before it is ever joined.
 class Row
 {
 public:
+    explicit Row(const TextCeiling& ceiling) : m_ceiling(ceiling) {}
+
     void set(int column, const QString& text)
     {
         if (text.isEmpty())
             return;
-        if (m_cells.size() <= column)
+        if (m_cells.size() <= column) {
+            m_length += column + 1 - m_cells.size(); // the tabs
             m_cells.resize(column + 1);
+        }
+        m_length += text.size() - m_cells.at(column).size();
         m_cells[column] = text;
+        m_ceiling.check(m_length);
     }
     QString joined() const { return m_cells.join(u'\t'); }
 
 private:
+    const TextCeiling& m_ceiling;
     QStringList m_cells;
+    qsizetype m_length = 0;
 };
 
-// The sheet's lines, set by row.
+// The sheet's lines, set by row. Empty rows are only the gaps between filled ones: the rows a
+// sheet ends with, however many it repeats, are never made.
 class Sheet
 {
 public:
+    explicit Sheet(const QString& path) : m_ceiling(path) {}
+
+    const TextCeiling& ceiling() const { return m_ceiling; }
     void set(int row, const QString& line)
     {
         if (line.isEmpty())
             return;
+        m_ceiling.checkLines(qsizetype(row) + 1);
         if (m_lines.size() <= row)
             m_lines.resize(row + 1);
+        // A repeated row shares its text until the import changes each copy: it counts each time.
+        m_ceiling.charge(line.size() - m_lines.at(row).size());
         m_lines[row] = line;
     }
-    QStringList lines() const { return m_lines; }
+    QStringList take() { return std::exchange(m_lines, QStringList()); }
 
 private:
+    TextCeiling m_ceiling;
     QStringList m_lines;
 };
 
@@ -75,7 +96,7 @@ bool isSheetNs(QStringView ns)
 
 // The text of the element just started (a shared string or an inline string): its t elements,
 // leaving out the phonetic guides.
-QString readStringItem(QXmlStreamReader& xml)
+QString readStringItem(MarkupReader& xml, const TextCeiling& ceiling)
 {
     QString text;
     int depth = 1;
@@ -94,24 +115,31 @@ QString readStringItem(QXmlStreamReader& xml)
             inText = false;
         } else if (token == QXmlStreamReader::Characters && inText) {
             text.append(xml.text());
+            ceiling.check(text.size());
         }
     }
     return text;
 }
 
+// The workbook's shared strings. The table is held to a ceiling of its own: the sheet's cells may
+// show one string many times, and each showing counts against the sheet's.
 QStringList sharedStrings(const ZipArchive& archive, const QString& path)
 {
     QStringList strings;
     const QString part = QStringLiteral("xl/sharedStrings.xml");
     if (!archive.contains(part))
         return strings;
-    QXmlStreamReader xml(archive.read(part));
+    TextCeiling ceiling(path);
+    MarkupReader xml(archive, part, path);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && isSheetNs(xml.namespaceUri()) &&
-            xml.name() == u"si")
-            strings.append(readStringItem(xml));
+            xml.name() == u"si") {
+            ceiling.checkLines(strings.size() + 1);
+            strings.append(readStringItem(xml, ceiling));
+            ceiling.charge(strings.constLast().size());
+        }
     }
-    OdfText::checkXml(xml, path);
+    xml.check();
     return strings;
 }
 
@@ -126,20 +154,22 @@ QString firstSheetPart(const ZipArchive& archive, const QString& path)
         return fallback;
 
     QString id;
-    QXmlStreamReader book(archive.read(workbook));
-    while (!book.atEnd() && id.isEmpty()) {
-        if (book.readNext() != QXmlStreamReader::StartElement || book.name() != u"sheet")
-            continue;
-        for (const QXmlStreamAttribute& attribute : book.attributes()) {
-            if (attribute.name() == u"id" && attribute.namespaceUri().endsWith(u"relationships"))
-                id = attribute.value().toString();
+    {
+        MarkupReader book(archive, workbook, path);
+        while (!book.atEnd() && id.isEmpty()) {
+            if (book.readNext() != QXmlStreamReader::StartElement || book.name() != u"sheet")
+                continue;
+            for (const QXmlStreamAttribute& attribute : book.attributes()) {
+                if (attribute.name() == u"id" && attribute.namespaceUri().endsWith(u"relationships"))
+                    id = attribute.value().toString();
+            }
         }
+        book.check();
     }
-    OdfText::checkXml(book, path);
     if (id.isEmpty())
         throw ReadError::about(path, QStringLiteral("в книге нет ни одного листа"));
 
-    QXmlStreamReader relations(archive.read(rels));
+    MarkupReader relations(archive, rels, path);
     while (!relations.atEnd()) {
         if (relations.readNext() != QXmlStreamReader::StartElement || relations.name() != u"Relationship")
             continue;
@@ -150,7 +180,7 @@ QString firstSheetPart(const ZipArchive& archive, const QString& path)
         return target.startsWith(u'/') ? QDir::cleanPath(target.mid(1))
                                        : QDir::cleanPath(QStringLiteral("xl/") + target);
     }
-    OdfText::checkXml(relations, path);
+    relations.check();
     return fallback;
 }
 
@@ -176,9 +206,9 @@ QStringList SheetReader::xlsxLines(const QString& path)
     if (!archive.contains(part))
         throw ReadError::damaged(path);
     const QStringList strings = sharedStrings(archive, path);
-    QXmlStreamReader xml(archive.read(part));
+    MarkupReader xml(archive, part, path);
 
-    Sheet sheet;
+    Sheet sheet(path);
     int rowIndex = -1;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || !isSheetNs(xml.namespaceUri()) ||
@@ -189,7 +219,7 @@ QStringList SheetReader::xlsxLines(const QString& path)
         if (rowIndex < 0 || rowIndex >= kMaxRows)
             throw ReadError::damaged(path);
 
-        Row row;
+        Row row(sheet.ceiling());
         int column = -1;
         while (xml.readNextStartElement()) {
             if (xml.name() != u"c") {
@@ -206,9 +236,9 @@ QStringList SheetReader::xlsxLines(const QString& path)
             QString inlineText;
             while (xml.readNextStartElement()) {
                 if (xml.name() == u"v")
-                    value = xml.readElementText();
+                    value = xml.readElementText(sheet.ceiling());
                 else if (xml.name() == u"is")
-                    inlineText = readStringItem(xml);
+                    inlineText = readStringItem(xml, sheet.ceiling());
                 else
                     xml.skipCurrentElement();
             }
@@ -236,16 +266,16 @@ QStringList SheetReader::xlsxLines(const QString& path)
         }
         sheet.set(rowIndex, row.joined());
     }
-    OdfText::checkXml(xml, path);
-    return sheet.lines();
+    xml.check();
+    return sheet.take();
 }
 
 QStringList SheetReader::odsLines(const QString& path)
 {
     const ZipArchive archive(path);
-    QXmlStreamReader xml(OdfText::content(archive, path));
+    MarkupReader xml(archive, OdfText::content(archive, path), path);
 
-    Sheet sheet;
+    Sheet sheet(path);
     int rowIndex = 0;
     bool tableSeen = false;
     int tableDepth = 0; // inside the first table, counting the row groups around rows
@@ -278,7 +308,7 @@ QStringList SheetReader::odsLines(const QString& path)
 
         const int rowRepeat = qMax(
             1, xml.attributes().value(OdfText::kTableNs, QStringLiteral("number-rows-repeated")).toInt());
-        Row row;
+        Row row(sheet.ceiling());
         int column = 0;
         while (xml.readNextStartElement()) {
             if (xml.namespaceUri() != OdfText::kTableNs ||
@@ -289,7 +319,7 @@ QStringList SheetReader::odsLines(const QString& path)
             const int columnRepeat = qMax(
                 1,
                 xml.attributes().value(OdfText::kTableNs, QStringLiteral("number-columns-repeated")).toInt());
-            OdfText::Line line;
+            OdfText::Line line(sheet.ceiling());
             OdfText::readInline(xml, line);
             const QString text = line.take();
             if (!text.isEmpty()) {
@@ -309,10 +339,10 @@ QStringList SheetReader::odsLines(const QString& path)
         }
         rowIndex = int(qMin<qint64>(qint64(rowIndex) + rowRepeat, kMaxRows));
     }
-    OdfText::checkXml(xml, path);
+    xml.check();
     if (!tableSeen)
         throw ReadError::about(path, QStringLiteral("в книге нет ни одного листа"));
-    return sheet.lines();
+    return sheet.take();
 }
 
 QStringList SheetReader::xlsLines(const QString& path)
@@ -338,9 +368,9 @@ QStringList SheetReader::xlsLines(const QString& path)
         freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
         throw ReadError::damaged(path);
 
-    Sheet sheet;
+    Sheet sheet(path);
     for (unsigned int r = 0; r < rows; ++r) {
-        Row row;
+        Row row(sheet.ceiling());
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
@@ -365,5 +395,5 @@ QStringList SheetReader::xlsLines(const QString& path)
         }
         sheet.set(int(r), row.joined());
     }
-    return sheet.lines();
+    return sheet.take();
 }

@@ -8,7 +8,9 @@
 /// their place and trailing empty cells dropped. A line break inside a cell becomes a space so that
 /// a row stays one line. Text cells are read as written; numbers appear in general form (up to 15
 /// significant digits, decimal comma); formats such as percentages or dates of .xlsx are not
-/// applied (.ods and .xls keep their shown text or date). Failures are ReadError.
+/// applied (.ods and .xls keep their shown text or date). What a sheet would make counts against a
+/// TextCeiling before it is made, each repeat and each showing of a shared string included.
+/// Failures are ReadError.
 namespace SheetReader {
 
 QStringList xlsxLines(const QString& path);

@@ -7,10 +7,6 @@
 
 namespace {
 
-// Text parts of real documents are a few megabytes at most; a larger member is a zip bomb or
-// not a document a test is imported from.
-constexpr zip_uint64_t kMaxMemberSize = 256 * 1024 * 1024;
-
 bool isEncryptedOfficeFile(const QString& path)
 {
     QFile file(path);
@@ -26,6 +22,42 @@ bool isEncryptedOfficeFile(const QString& path)
 }
 
 } // namespace
+
+ZipMember::ZipMember(const QString& path, zip_file* file) : m_path(path), m_file(file)
+{
+    QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+ZipMember::~ZipMember()
+{
+    zip_fclose(m_file);
+}
+
+qint64 ZipMember::readData(char* data, qint64 maxSize)
+{
+    if (m_failed)
+        return -1;
+    // libzip checks the member's checksum when the last bytes are read, and fails the read then.
+    const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(maxSize));
+    if (got < 0) {
+        m_failed = true;
+        return -1;
+    }
+    m_read += got;
+    if (m_read > ZipArchive::kMaxMemberSize) {
+        m_failed = m_tooBig = true;
+        return -1;
+    }
+    return got;
+}
+
+void ZipMember::check() const
+{
+    if (m_tooBig)
+        throw ReadError::tooBig(m_path);
+    if (m_failed)
+        throw ReadError::damaged(m_path);
+}
 
 ZipArchive::ZipArchive(const QString& path) : m_path(path)
 {
@@ -51,7 +83,7 @@ bool ZipArchive::contains(const QString& name) const
     return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0;
 }
 
-QByteArray ZipArchive::read(const QString& name) const
+std::unique_ptr<ZipMember> ZipArchive::open(const QString& name) const
 {
     const QByteArray zipName = name.toUtf8();
     zip_stat_t stat;
@@ -60,31 +92,26 @@ QByteArray ZipArchive::read(const QString& name) const
         throw ReadError::damaged(m_path);
     if (stat.encryption_method != ZIP_EM_NONE)
         throw ReadError::passwordProtected(m_path);
-    if (stat.size > kMaxMemberSize)
-        throw ReadError::about(m_path, QStringLiteral("файл слишком велик"));
+    // The header's word is taken only to refuse early; the member counts what it really unpacks.
+    if (stat.size > zip_uint64_t(kMaxMemberSize))
+        throw ReadError::tooBig(m_path);
+    zip_file_t* file = zip_fopen(m_zip, zipName.constData(), 0);
+    if (!file)
+        throw ReadError::damaged(m_path);
+    return std::unique_ptr<ZipMember>(new ZipMember(m_path, file));
+}
 
-    zip_file_t* member = zip_fopen(m_zip, zipName.constData(), 0);
-    if (!member)
-        throw ReadError::damaged(m_path);
-    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-    qsizetype filled = 0;
-    bool failed = false;
-    // Reading on to the end lets libzip check the member's checksum.
+QByteArray ZipArchive::read(const QString& name) const
+{
+    const std::unique_ptr<ZipMember> member = open(name);
+    QByteArray bytes;
+    char buffer[65536];
     for (;;) {
-        char spare[1];
-        char* target = filled < bytes.size() ? bytes.data() + filled : spare;
-        const zip_uint64_t room = filled < bytes.size() ? zip_uint64_t(bytes.size() - filled) : 1;
-        const zip_int64_t got = zip_fread(member, target, room);
-        if (got < 0 || (got > 0 && target == spare)) {
-            failed = true;
+        const qint64 got = member->read(buffer, sizeof buffer);
+        if (got <= 0)
             break;
-        }
-        if (got == 0)
-            break;
-        filled += qsizetype(got);
+        bytes.append(buffer, got);
     }
-    zip_fclose(member);
-    if (failed || filled != bytes.size())
-        throw ReadError::damaged(m_path);
+    member->check();
     return bytes;
 }
