@@ -158,7 +158,8 @@ int checkTestCommand(CommandContext& c)
         return kFailed;
     const QList<TestCheck::Finding> findings = TestCheck::run(test->id, *test->type, test->multiAnswer);
     if (findings.isEmpty()) {
-        c.out << oneLine(TestCheck::readyMessage()) << "\n";
+        // The message as the editor shows it, with its line break.
+        c.out << TestCheck::readyMessage() << "\n";
         return kDone;
     }
     for (const TestCheck::Finding& finding : findings)

@@ -20,6 +20,8 @@ using Font = Spreadsheet::Font;
 constexpr int kTitleColumns = 17; // A to Q
 constexpr int kChartRow = 2;
 constexpr int kChartColumn = 5; // one empty column between the table and the chart
+// The counts and shares are short; their headers wrap onto two lines.
+constexpr double kMaxCountWidth = 16;
 
 // Exact integer share, truncated; a question nobody answered has none of anything.
 qint64 percent(qint64 part, qint64 whole)
@@ -77,7 +79,8 @@ QString event(const QString& title)
 
 QStringList AnswerStatistics::testTitles()
 {
-    return AnswerTallies::sortedTitles(QStringLiteral("SELECT Title FROM Tests WHERE ID IN (SELECT Test_ID FROM Attestation)"));
+    return AnswerTallies::sortedTitles(
+        QStringLiteral("SELECT Title FROM Tests WHERE ID IN (SELECT Test_ID FROM Attestation)"));
 }
 
 Spreadsheet AnswerStatistics::sheet(int testId, bool comments)
@@ -140,7 +143,9 @@ Spreadsheet AnswerStatistics::sheet(int testId, bool comments)
             }
         }
         sheet.setText(row, 3, QString::number(share) + u'%');
-        sheet.setNumber(row, AnswerStatistics::kChartValuesColumn, share);
+        // The chart reads numbers, not the texts of the sheet.
+        sheet.setChartNumber(q, 1, q);
+        sheet.setChartNumber(q, 2, double(share));
         if (comments) {
             const auto question = questions.find(q);
             sheet.addComment(row, 1, question == questions.end() ? QString() : question->second.text);
@@ -170,17 +175,15 @@ Spreadsheet AnswerStatistics::sheet(int testId, bool comments)
     sheet.merge({runsRow, 1, runsRow, kTitleColumns});
     sheet.setFont(Spreadsheet::rows(runsRow), Font().withColor(0).withBold(false));
 
-    if (highest > 0) {
-        sheet.setText(2, AnswerStatistics::kChartValuesColumn, QStringLiteral("Значения диаграммы, %"));
-        sheet.addColumnChart(
-            {shareHeader,
-             {3, 1, highest + 2, 1},
-             {3, AnswerStatistics::kChartValuesColumn, highest + 2, AnswerStatistics::kChartValuesColumn},
-             kChartRow,
-             kChartColumn});
-    }
+    if (highest > 0)
+        sheet.addColumnChart({shareHeader, {1, 1, highest, 1}, {1, 2, highest, 2}, kChartRow, kChartColumn});
 
+    // One page wide with the chart beside the table; the long headers wrap.
+    sheet.setPageSetup({Spreadsheet::PageSetup::Orientation::ByWidth, 1, 2});
+    for (const int column : {2, 3})
+        sheet.setMaxColumnWidth(column, kMaxCountWidth);
     sheet.autoFitColumns();
+    sheet.autoFitRows();
     sheet.select(runsRow, 1);
     return sheet;
 }

@@ -10,10 +10,6 @@
 /// chart of the shares beside the table. Built from the test's anonymous answers only.
 namespace AnswerStatistics {
 
-/// The column where the shares stand as numbers for the chart, past the chart's right edge:
-/// the table's own share column holds texts such as "75%", which a chart cannot read.
-inline constexpr int kChartValuesColumn = 14;
-
 /// Titles of the tests with at least one session, hidden ones included, in alphabetical order.
 QStringList testTitles();
 

@@ -23,7 +23,9 @@ constexpr int kFirstTestColumn = 3;
 constexpr int kRed = 255;
 constexpr int kBlack = 0;
 constexpr int kDarkBlue = 8388608;
-constexpr int kGrey = 8421504;
+// Printed widths in characters: a name on one line, a test title over a few.
+constexpr double kMaxNameWidth = 40;
+constexpr double kMaxTestWidth = 20;
 
 const QString kEvent = QStringLiteral("Получение сводной таблицы результатов");
 
@@ -265,15 +267,11 @@ void SummaryTable::build(Spreadsheet& sheet, const Request& request)
     const int averages = row + 3;
     sheet.setText(averages, 2, percent ? QStringLiteral("Средний %") : QStringLiteral("Средний балл"));
     sheet.setFont(Spreadsheet::cell(averages, 2), Spreadsheet::Font().withColor(kBlack));
-    // The chart needs numbers; a percentage is text here, so its numbers stand in a row of their
-    // own below, labelled as such.
-    const int chartValues = percent ? averages + 1 : averages;
-    if (percent) {
-        sheet.setText(chartValues, 2, QStringLiteral("Средний % для диаграммы"));
-        sheet.setFont(Spreadsheet::rows(chartValues), Spreadsheet::Font().withColor(kGrey).withBold(false));
-    }
+    // The chart reads the tests' names and their averages as numbers from the chart data: a
+    // percentage is text on the sheet.
     bool anyAverage = false;
     for (int t = 0; t < testCount; ++t) {
+        sheet.setChartLabel(1, t + 1, request.tests.at(t));
         if (counts[t] == 0)
             continue;
         anyAverage = true;
@@ -282,22 +280,30 @@ void SummaryTable::build(Spreadsheet& sheet, const Request& request)
             // Whole hundredths, truncated as the two decimals shown: 66 and 67 give 66,5.
             const qint64 hundredths = sums[t] * 100 / counts[t];
             sheet.setText(averages, column, hundredthsText(hundredths) + QLatin1Char('%'));
-            sheet.setReal(chartValues, column, double(hundredths) / 100);
+            sheet.setChartNumber(2, t + 1, double(hundredths) / 100);
         } else {
             sheet.setNumber(averages, column, sums[t] / counts[t]);
+            sheet.setChartNumber(2, t + 1, double(sums[t] / counts[t]));
         }
     }
     if (anyAverage) {
         Spreadsheet::ColumnChart chart;
         chart.title = percent ? QStringLiteral("Средний %") : QStringLiteral("Средний балл");
-        chart.categories = {kHeaderRow, kFirstTestColumn, kHeaderRow, lastColumn};
-        chart.values = {chartValues, kFirstTestColumn, chartValues, lastColumn};
-        chart.row = chartValues + 2;
+        chart.categories = {1, 1, 1, testCount};
+        chart.values = {2, 1, 2, testCount};
+        chart.row = averages + 2;
         chart.column = 2;
         sheet.addColumnChart(chart);
     }
 
+    // One page wide, turned when the tests make it wide; names keep a line of their own, test
+    // titles wrap in narrower columns.
+    sheet.setPageSetup({Spreadsheet::PageSetup::Orientation::ByWidth, 1, kHeaderRow});
+    sheet.setMaxColumnWidth(2, kMaxNameWidth);
+    for (int column = kFirstTestColumn; column <= lastColumn; ++column)
+        sheet.setMaxColumnWidth(column, kMaxTestWidth);
     sheet.autoFitColumns();
+    sheet.autoFitRows();
     sheet.select(averages, 5);
 }
 

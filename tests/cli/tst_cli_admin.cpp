@@ -535,7 +535,7 @@ void TestCliAdmin::checksATest_data()
     const TestDatabase::Option right{QStringLiteral("верно"), true, 0};
     const TestDatabase::Option wrong{QStringLiteral("неверно"), false, 0};
     const QString ready =
-        QStringLiteral("Тест проверен на корректность и работоспособность, готов к применению.\n");
+        QStringLiteral("Тест проверен на корректность и работоспособность,\nготов к применению.\n");
     QTest::newRow("sound") << 1 << false << QList<Options>{{right, wrong}} << 0 << ready;
     QTest::newRow("faults in the order of the questions")
         << 1 << false << QList<Options>{{{QStringLiteral(" "), false, 0}, wrong}, {}} << 1

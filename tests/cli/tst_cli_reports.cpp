@@ -378,8 +378,7 @@ void TestCliReports::summaryTable_data()
                        "3\tСидоров С. С.",
                        "",
                        "",
-                       "\tСредний %\t75%\t50%\t100%",
-                       "\tСредний % для диаграммы\t75\t50\t100"}
+                       "\tСредний %\t75%\t50%\t100%"}
         << "Дата тестирования: 04.05.2026"
         << "Аттестация";
     QTest::addRow("from a day to the last session")
@@ -390,8 +389,7 @@ void TestCliReports::summaryTable_data()
                        "3\tСидоров С. С.",
                        "",
                        "",
-                       "\tСредний %\t75%",
-                       "\tСредний % для диаграммы\t75"}
+                       "\tСредний %\t75%"}
         << "Нет результата в период с 01.05.2026 по 05.05.2026"
         << "Аттестация";
     QTest::addRow("from the first session to a day")
@@ -402,8 +400,7 @@ void TestCliReports::summaryTable_data()
                        "3\tСидоров С. С.",
                        "",
                        "",
-                       "\tСредний %\t50%\t50%\t100%",
-                       "\tСредний % для диаграммы\t50\t50\t100"}
+                       "\tСредний %\t50%\t50%\t100%"}
         << "Нет результата в период с 02.03.2026 по 30.04.2026"
         << "Аттестация";
     QTest::addRow("both ends") << QStringList{"--type", "1", "--from", "2026-04-15", "--to", "2026-04-30"}
@@ -414,8 +411,7 @@ void TestCliReports::summaryTable_data()
                                               "3\tСидоров С. С.",
                                               "",
                                               "",
-                                              "\tСредний %\t\t\t100%",
-                                              "\tСредний % для диаграммы\t\t\t100"}
+                                              "\tСредний %\t\t\t100%"}
                                << "Нет результата в период с 15.04.2026 по 30.04.2026"
                                << "Аттестация";
     // The lists choose; the rows and columns keep the window's order, blank lines are skipped.
@@ -427,8 +423,7 @@ void TestCliReports::summaryTable_data()
                        "2\tСидоров С. С.",
                        "",
                        "",
-                       "\tСредний %\t75%",
-                       "\tСредний % для диаграммы\t75"}
+                       "\tСредний %\t75%"}
         << "Дата тестирования: 04.05.2026"
         << "Аттестация";
     QTest::addRow("scored tests") << QStringList{"--type", "2"} << QString() << QString()

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void surveyKeyIsRefused();
     void unwritableFileIsReported();
     void officeSuitePrintsKeyAndBlank();
+    void fullPageBlankEndsOnItsPage();
 
 private:
     /// Each paragraph as a line: *bold*, _italic_, "[v]" and "[ ]" for the ticked and empty boxes.
@@ -313,6 +315,37 @@ void TestTestPrint::officeSuitePrintsKeyAndBlank()
         blank, m_dir->path(), {"Тест \"Физика\"", "01. Вопрос номер 1", "Верно", "Неверно", "10. Вопрос номер 10"});
     QVERIFY2(blankFailure.isEmpty(), qPrintable(blankFailure));
     QVERIFY(!OfficeSuite::printedText(blank, m_dir->path(), nullptr).contains(QStringLiteral("балл")));
+}
+
+// The blank closes with the paragraphs after the last option and after the question: printed
+// when the options fill the page, they would begin an empty page of their own.
+void TestTestPrint::fullPageBlankEndsOnItsPage()
+{
+    if (const QString missing = OfficeSuite::missingTools(); !missing.isEmpty())
+        QSKIP(qPrintable("not installed: " + missing));
+    const auto survey = [this](const QString& title, int options) {
+        QList<TestDatabase::Option> list;
+        for (int i = 1; i <= options; ++i)
+            list.append({QStringLiteral("Вариант %1").arg(i, 3, 10, QLatin1Char('0')), false, 0});
+        const int test = m_db->addTest(title, 3);
+        m_db->addQuestion(test, 1, QStringLiteral("Что выбрать?"), list);
+        const QString path = m_dir->filePath(title + QStringLiteral(".docx"));
+        return TestPrint::exportTest(test, TestType::Survey, Form::Blank, path) ? path : QString();
+    };
+    // How many options the first page holds.
+    const QString probe = survey(QStringLiteral("Проба"), 120);
+    QString error;
+    const QString firstPage = OfficeSuite::printedText(probe, m_dir->path(), &error).section(u'\f', 0, 0);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    static const QRegularExpression option(QStringLiteral("Вариант (\\d+)"));
+    int full = 0;
+    for (auto match = option.globalMatch(firstPage); match.hasNext();)
+        full = match.next().captured(1).toInt();
+    QVERIFY2(full > 20 && full < 120, qPrintable(firstPage));
+
+    const QString printed = OfficeSuite::printedText(survey(QStringLiteral("Полный"), full), m_dir->path(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(printed.count(u'\f'), 1);
 }
 
 QTEST_MAIN(TestTestPrint)

@@ -23,6 +23,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -427,6 +429,81 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(window.isNull());
+    }
+
+    // A preview opens over the window it was asked from, at a size that shows its content, wholly
+    // on the screen; a sheet opens at A1 whatever cell is selected.
+    void previewOpensOverItsOwner_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("inTheCorner"); // the owner in the screen's corner
+        QTest::addRow("document") << "document" << false;
+        QTest::addRow("sheet") << "sheet" << false;
+        QTest::addRow("document, owner in the corner") << "document" << true;
+        QTest::addRow("sheet, owner in the corner") << "sheet" << true;
+    }
+
+    void previewOpensOverItsOwner()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, inTheCorner);
+        FakeOpener opener;
+        opener.hasApplication = false;
+        DesktopViewer viewer;
+        DocumentViewing::setViewer(&viewer);
+        const QRect room = QApplication::primaryScreen()->availableGeometry();
+        QWidget editor;
+        editor.setWindowTitle("Редактор");
+        editor.resize(room.size() / 2);
+        editor.move(inTheCorner ? room.topLeft() : room.center() - editor.rect().center());
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+
+        if (kind == "document") {
+            document("Иванов И. И.")->show("Протокол");
+        } else {
+            // Wider and longer than a screen, the selected cell far from A1.
+            Spreadsheet sheet;
+            fillSheet(sheet, "Иванов И. И.");
+            for (int column = 4; column <= 40; ++column)
+                sheet.setText(2, column, QString("Тест номер %1").arg(column));
+            sheet.setText(90, 2, "Средний %");
+            sheet.autoFitColumns();
+            sheet.select(90, 30);
+            sheet.show("Сводная");
+        }
+        QCOMPARE(previews().size(), 1);
+        PreviewWindow* window = previews().first();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        const QRect placed = window->frameGeometry();
+        QVERIFY2(room.contains(placed), qPrintable(QString("%1,%2 %3x%4")
+                                                       .arg(placed.x())
+                                                       .arg(placed.y())
+                                                       .arg(placed.width())
+                                                       .arg(placed.height())));
+        // The window's frame is drawn around the size asked for: it may shift the centre by as much.
+        const int frame = placed.width() - window->width();
+        if (inTheCorner)
+            QCOMPARE(placed.topLeft(), room.topLeft());
+        else
+            QVERIFY2((placed.center() - editor.frameGeometry().center()).manhattanLength() <= frame,
+                     qPrintable(QString("%1,%2").arg(placed.center().x()).arg(placed.center().y())));
+        // Most of the screen, as the content asks: a page's width, or a useful piece of a sheet.
+        const QSize size = window->size();
+        QVERIFY(size.width() <= room.width() * PreviewWindow::kScreenShare + 1);
+        QVERIFY(size.height() <= room.height() * PreviewWindow::kScreenShare + 1);
+        QVERIFY(size.width() >= std::min(720, int(room.width() * PreviewWindow::kScreenShare)));
+        QVERIFY(size.height() >= std::min(480, int(room.height() * PreviewWindow::kScreenShare)));
+        if (kind == "sheet") {
+            const auto* table = child<QTableWidget>(window, "SheetView");
+            QCOMPARE(table->currentRow(), 89);
+            QCOMPARE(table->currentColumn(), 29);
+            QCOMPARE(table->horizontalScrollBar()->value(), 0);
+            QCOMPARE(table->verticalScrollBar()->value(), 0);
+            QVERIFY(table->horizontalScrollBar()->maximum() > 0);
+        }
     }
 
     void usableOverAModalWindow()

@@ -57,9 +57,24 @@ void fillSample(Sheet& sheet)
     sheet.setFont(Sheet::cell(7, 2), Sheet::Font().withColor(0));
     sheet.setText(7, 3, "75%");
     sheet.setReal(7, 4, 66.5);
-    sheet.addColumnChart({"Средний %", {2, 4, 2, 4}, {7, 4, 7, 4}, 9, 2});
+    sheet.setChartLabel(1, 1, "Охрана труда");
+    sheet.setChartLabel(1, 2, "Пожарная безопасность");
+    sheet.setChartNumber(2, 1, 75);
+    sheet.setChartNumber(2, 2, 66.5);
+    sheet.addColumnChart({"Средний %", {1, 1, 1, 2}, {2, 1, 2, 2}, 9, 2});
+    sheet.setPageSetup({Sheet::PageSetup::Orientation::Portrait, 1, 2});
     sheet.autoFitColumns();
+    sheet.autoFitRows();
     sheet.select(7, 5);
+}
+
+// "A", "B", … for columns 1, 2, …
+QString columnName(int column)
+{
+    QString name;
+    for (int rest = column; rest > 0; rest = (rest - 1) / 26)
+        name.prepend(QChar(u'A' + (rest - 1) % 26));
+    return name;
 }
 
 // Column number -> width of the <col> elements of a worksheet.
@@ -234,12 +249,133 @@ private Q_SLOTS:
         QCOMPARE(*width < reference ? -1 : *width > reference ? 1 : 0, relation);
     }
 
-    void widthIsCappedAtTheFormatsLimit()
+    // A fitted column stops at its cap and its longer texts wrap, their rows as tall as the lines.
+    void widthIsCappedAndTextWraps_data()
+    {
+        QTest::addColumn<double>("cap"); // 0: the default
+        QTest::addColumn<int>("length");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("wraps");
+        QTest::addRow("short text") << 0.0 << 10 << 10.6 << false;
+        QTest::addRow("default cap") << 0.0 << 400 << Sheet::kDefaultMaxColumnWidth << true;
+        QTest::addRow("own cap") << 20.0 << 40 << 20.0 << true;
+        QTest::addRow("cap past the format's limit") << 1000.0 << 400 << double(Sheet::kMaxColumnWidth) << true;
+    }
+
+    void widthIsCappedAndTextWraps()
+    {
+        QFETCH(double, cap);
+        QFETCH(int, length);
+        QFETCH(double, width);
+        QFETCH(bool, wraps);
+        Sheet sheet;
+        sheet.setFont(Sheet::cells(), Sheet::Font().withName("Arial").withSize(10));
+        // Words of four letters and a blank: 0.85 of a line wraps into so many lines.
+        QString text;
+        while (text.size() < length)
+            text += "слов ";
+        text.truncate(length);
+        sheet.setText(2, 1, text);
+        sheet.setText(3, 1, "коротко");
+        if (cap > 0)
+            sheet.setMaxColumnWidth(1, cap);
+        sheet.autoFitColumns();
+        sheet.autoFitRows();
+        QCOMPARE(sheet.columnWidth(1).value(), width);
+        QCOMPARE(sheet.wraps(2, 1), wraps);
+        QVERIFY(!sheet.wraps(3, 1));
+        QVERIFY(!sheet.rowHeight(3).has_value());
+        if (!wraps) {
+            QVERIFY(!sheet.rowHeight(2).has_value());
+            return;
+        }
+        // As many lines of 12 points as the text needs at 85% of the column, and a little.
+        const double lines = std::ceil(length * 0.91 / ((width - 1.5) * 0.85));
+        QVERIFY2(qAbs(sheet.rowHeight(2).value() - (lines * 12 + 2)) <= 12,
+                 qPrintable(QString::number(sheet.rowHeight(2).value()) + " for " + QString::number(lines)));
+    }
+
+    // A title merged over many columns: its row fits its lines (a 16-point first line, a 10-point
+    // second one), never lower than the height set; the text wraps over the range's width.
+    void mergedTitleRowFitsItsLines_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("taller");
+        QTest::addRow("short title keeps its 36 points") << 40 << false;
+        QTest::addRow("long title grows") << 600 << true;
+    }
+
+    void mergedTitleRowFitsItsLines()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, taller);
+        Sheet sheet;
+        sheet.setFont(Sheet::rows(1), Sheet::Font().withName("Arial").withSize(16).withBold(true));
+        const QString title = "Статистика ответов\n" + QString("тест ").repeated(length / 5);
+        sheet.setText(1, 1, title);
+        sheet.setCharactersFont(1, 1, 19, 1000, Sheet::Font().withSize(10).withBold(false));
+        sheet.setRowHeight(1, 36);
+        sheet.merge({1, 1, 1, 17});
+        sheet.autoFitColumns();
+        sheet.autoFitRows();
+        QVERIFY(sheet.wraps(1, 1));
+        QCOMPARE(sheet.rowHeight(1).value() > 36, taller);
+        QVERIFY(sheet.rowHeight(1).value() >= 36);
+    }
+
+    // The chart reads a hidden second sheet; long names are cut there with an ellipsis.
+    void chartDataIsApart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addRow("short") << "Охрана труда" << "Охрана труда";
+        QTest::addRow("just fits") << QString(Sheet::kMaxChartLabelLength, u'ж') << QString(Sheet::kMaxChartLabelLength, u'ж');
+        QTest::addRow("cut") << "Охрана труда и пожарная безопасность на предприятии"
+                             << "Охрана труда и пожарная безопасность на…";
+        QTest::addRow("line breaks fold") << "Охрана\nтруда" << "Охрана труда";
+    }
+
+    void chartDataIsApart()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        Sheet sheet;
+        sheet.setChartLabel(1, 1, name);
+        sheet.setChartNumber(2, 1, 66.5);
+        QCOMPARE(sheet.chartValue(1, 1), QVariant(label));
+        QVERIFY(sheet.chartValue(1, 1).toString().size() <= Sheet::kMaxChartLabelLength);
+        QCOMPARE(sheet.chartValue(2, 1), QVariant(66.5));
+        QVERIFY(!sheet.value(1, 1).isValid());
+        QCOMPARE(sheet.lastRow(), 0);
+    }
+
+    // What prints: the values and the chart, and a merged title as far as its text reaches.
+    void printArea()
     {
         Sheet sheet;
-        sheet.setText(1, 1, QString(400, 'x'));
-        sheet.autoFitColumns();
-        QCOMPARE(sheet.columnWidth(1), double(Sheet::kMaxColumnWidth));
+        fillSample(sheet);
+        // The title is merged to E but its text ends before; the chart, at B9, reaches past D.
+        const Sheet::Range area = sheet.printArea();
+        QCOMPARE(area.firstRow, 1);
+        QCOMPARE(area.firstColumn, 1);
+        QVERIFY2(area.lastRow >= 9 + 288 / 17 - 1 && area.lastRow <= 9 + 288 / 17 + 1,
+                 qPrintable(QString::number(area.lastRow)));
+        QVERIFY2(area.lastColumn >= 5, qPrintable(QString::number(area.lastColumn)));
+
+        Sheet wide;
+        wide.setFont(Sheet::cells(), Sheet::Font().withName("Arial").withSize(10));
+        wide.setText(1, 1, "Заголовок");
+        wide.merge({1, 1, 1, 26});
+        wide.setText(2, 1, "№");
+        wide.setText(2, 2, "Имя");
+        QCOMPARE(wide.printArea(), (Sheet::Range{1, 1, 2, 2}));
+        wide.setText(1, 1, QString(100, u'ж'));
+        QCOMPARE(wide.printArea().lastColumn, 13); // 101.5 characters over columns of 8.43
+        QVERIFY(!wide.landscape());
+        wide.setPageSetup({Sheet::PageSetup::Orientation::ByWidth, 1, 0});
+        QVERIFY(wide.landscape());
+        wide.setText(1, 1, "Заголовок");
+        QVERIFY(!wide.landscape());
     }
 
     void xlsxPackage()
@@ -285,16 +421,33 @@ private Q_SLOTS:
         // A fraction stays a number; the reader's settings show its decimal sign.
         QVERIFY2(QRegularExpression("<c r=\"D7\" s=\"\\d+\"><v>66.5</v></c>").match(sheetXml).hasMatch(),
                  worksheet.constData());
-        // The chart stands at B9 and reads its columns from the sheet by the sheet's (quoted) name.
+        // The chart stands at B9 and reads the second sheet, hidden, by its (quoted) name.
         QVERIFY(worksheet.contains("<drawing r:id="));
+        const QString workbook = QString::fromUtf8(archive.read("xl/workbook.xml"));
+        QVERIFY2(workbook.contains("<sheet name=\"Данные диаграммы\" sheetId=\"2\" state=\"hidden\""),
+                 qPrintable(workbook));
         const QString chart = QString::fromUtf8(archive.read("xl/charts/chart1.xml"));
         QVERIFY2(chart.contains("<c:barDir val=\"col\"/>"), qPrintable(chart));
-        QVERIFY2(chart.contains("<c:f>'Аттестация'!$D$2</c:f>"), qPrintable(chart));
-        QVERIFY2(chart.contains("<c:f>'Аттестация'!$D$7</c:f>"), qPrintable(chart));
+        QVERIFY2(chart.contains("<c:f>'Данные диаграммы'!$A$1:$B$1</c:f>"), qPrintable(chart));
+        QVERIFY2(chart.contains("<c:f>'Данные диаграммы'!$A$2:$B$2</c:f>"), qPrintable(chart));
         QVERIFY(chart.contains("Средний %"));
+        const QString data = QString::fromUtf8(archive.read("xl/worksheets/sheet2.xml"));
+        QVERIFY2(QRegularExpression("<c r=\"B2\"[^>]*><v>66.5</v></c>").match(data).hasMatch(), qPrintable(data));
         const QString drawing = QString::fromUtf8(archive.read("xl/drawings/drawing1.xml"));
         QVERIFY2(drawing.contains("<xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>8</xdr:row>"),
                  qPrintable(drawing));
+
+        // One page wide on A4, the header row on every page, the printed range named.
+        QVERIFY2(worksheet.contains("<pageSetUpPr fitToPage=\"1\"/>"), worksheet.constData());
+        QVERIFY2(worksheet.contains("<pageSetup paperSize=\"9\" fitToHeight=\"0\" orientation=\"portrait\"/>"),
+                 worksheet.constData());
+        const Sheet::Range area = sheet.printArea();
+        QVERIFY2(workbook.contains(QString("<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">'Аттестация'!$A$1:$%1$%2</definedName>")
+                                       .arg(columnName(area.lastColumn))
+                                       .arg(area.lastRow)),
+                 qPrintable(workbook));
+        QVERIFY2(workbook.contains("<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">'Аттестация'!$2:$2</definedName>"),
+                 qPrintable(workbook));
 
         QVERIFY(archive.contains("xl/comments1.xml"));
         const QByteArray comments = archive.read("xl/comments1.xml");
@@ -303,6 +456,10 @@ private Q_SLOTS:
         QVERIFY(comments.contains("<comment ref=\"C4\""));
 
         const QByteArray styles = archive.read("xl/styles.xml");
+        // The workbook's own font, that of every cell never written, is the sheet's.
+        QVERIFY2(QRegularExpression("<fonts count=\"\\d+\"><font><sz val=\"10\"/><color theme=\"1\"/><name val=\"Arial\"/>").match(QString::fromUtf8(styles)).hasMatch(),
+                 styles.constData());
+        QVERIFY(!styles.contains("Calibri"));
         QVERIFY(styles.contains("<b/><sz val=\"10\"/><color rgb=\"FF000080\"/><name val=\"Arial\"/>"));
         QVERIFY(styles.contains("<b/><sz val=\"16\"/><color rgb=\"FFFF0000\"/><name val=\"Arial\"/>"));
         QVERIFY(styles.contains("<alignment horizontal=\"center\"/>"));
@@ -401,6 +558,9 @@ private Q_SLOTS:
             QStringList{"Сводная таблица", "По состоянию на 01.02.2026", "Пользователь", "Охрана труда",
                         "Пожарная безопасность", "Иванов И. И.", "75%", "Петров П. П.", "Средний %", "75%"});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // On one page with its chart; the chart data is not printed.
+        const QString printed = OfficeSuite::printedText(file, m_dir->path(), nullptr);
+        QCOMPARE(printed.count(u'\f'), 1);
     }
 };
 

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -196,6 +198,8 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    // The office suite's profile is made once: starting with a new one costs seconds.
+    QTemporaryDir m_suite;
 
 private Q_SLOTS:
     void init() { m_dir = std::make_unique<QTemporaryDir>(); }
@@ -204,27 +208,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("paragraphs");
-        QTest::addRow("one line") << "Вопрос" << QStringList{"Вопрос"};
-        QTest::addRow("CR LF between") << "Вопрос\r\nОтвет" << QStringList{"Вопрос", "Ответ"};
-        QTest::addRow("CR LF at the end opens an empty paragraph") << "Вопрос\r\n"
-                                                                   << QStringList{"Вопрос", ""};
-        QTest::addRow("lone CR and LF") << "а\rб\nв" << QStringList{"а", "б", "в"};
-        QTest::addRow("blank lines") << "\r\n\r\n" << QStringList{"", "", ""};
-        QTest::addRow("nothing") << "" << QStringList{""};
+        QTest::addColumn<QStringList>("written");
+        QTest::addRow("one line") << "Вопрос" << QStringList{"Вопрос"} << QStringList{"Вопрос"};
+        QTest::addRow("CR LF between") << "Вопрос\r\nОтвет" << QStringList{"Вопрос", "Ответ"}
+                                       << QStringList{"Вопрос", "Ответ"};
+        // Empty paragraphs at the end print nothing but could start a page of their own.
+        QTest::addRow("CR LF at the end opens an empty paragraph")
+            << "Вопрос\r\n" << QStringList{"Вопрос", ""} << QStringList{"Вопрос"};
+        QTest::addRow("lone CR and LF") << "а\rб\nв" << QStringList{"а", "б", "в"} << QStringList{"а", "б", "в"};
+        QTest::addRow("blank lines between stay") << "а\r\n\r\nб\r\n\r\n"
+                                                  << QStringList{"а", "", "б", "", ""}
+                                                  << QStringList{"а", "", "б"};
+        QTest::addRow("blank lines") << "\r\n\r\n" << QStringList{"", "", ""} << QStringList{""};
+        QTest::addRow("nothing") << "" << QStringList{""} << QStringList{""};
     }
 
     void typedTextSplitsIntoParagraphs()
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, paragraphs);
+        QFETCH(QStringList, written);
         TextDocument document;
         document.typeText(typed);
         QCOMPARE(blockTexts(document.document()), paragraphs);
-        // Our writer keeps every paragraph, empty ones included.
-        QStringList written;
+        QStringList saved;
         for (const Paragraph& paragraph : savedParagraphs(document))
-            written << paragraph.text();
-        QCOMPARE(written, paragraphs);
+            saved << paragraph.text();
+        QCOMPARE(saved, written);
     }
 
     void formattingAppliesFromTheInsertionPointOn()
@@ -508,6 +518,121 @@ private Q_SLOTS:
             QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
         }
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A paragraph may begin with a blank: the scored protocol's " / 3 балла" after an answer of
+    // several lines. The format folds blanks at a paragraph's start and runs of them.
+    void blanksAreKept_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("docx") << "docx";
+        QTest::newRow("odt") << "odt";
+    }
+
+    void blanksAreKept()
+    {
+        QFETCH(QString, suffix);
+        TextDocument document;
+        document.typeText("Ответ: Первый\r\nВторой\r\n / 3 балла\r\n");
+        document.setBold(true);
+        document.typeText(" два  пробела, ");
+        document.setBold(false);
+        document.typeText(" и после смены шрифта");
+        const QString file = path("пробелы." + suffix);
+        document.saveAs(file);
+        QCOMPARE(FileReader::lines(file), (QStringList{"Ответ: Первый", "Второй", " / 3 балла",
+                                                       " два  пробела,  и после смены шрифта"}));
+    }
+
+    void odtNamesTheFontsGiven()
+    {
+        TextDocument document;
+        typeSample(document);
+        const QString file = path("шрифты.odt");
+        document.saveAs(file);
+        const ZipArchive archive(file);
+        QCOMPARE(archive.read("mimetype"), QByteArray("application/vnd.oasis.opendocument.text"));
+        QSet<QString> families;
+        for (const QString& part : {QStringLiteral("content.xml"), QStringLiteral("styles.xml")}) {
+            QXmlStreamReader xml(archive.read(part));
+            while (!xml.atEnd()) {
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text-properties")
+                    families << xml.attributes()
+                                    .value("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+                                           "font-family")
+                                    .toString();
+            }
+            QVERIFY2(!xml.hasError(), qPrintable(part + ": " + xml.errorString()));
+        }
+        QCOMPARE(families, (QSet<QString>{"'Arial'", "'Times New Roman'"}));
+    }
+
+    // The same document printed from each kind of file uses the same typefaces.
+    void officeSuitePrintsEveryKindInTheSameFonts()
+    {
+        if (const QString missing = OfficeSuite::missingTools(); !missing.isEmpty())
+            QSKIP(qPrintable("not installed: " + missing));
+        TextDocument document;
+        document.setFontName("Times New Roman");
+        document.setBold(true);
+        document.typeText("Протокол тестирования\r\n");
+        document.setBold(false);
+        document.typeText("Ответ: верно");
+        QMap<QString, QStringList> fonts;
+        for (const QString& suffix : QStringList{"docx", "odt", "pdf"}) {
+            const QString file = path("шрифты." + suffix);
+            document.saveAs(file);
+            QString error;
+            fonts[suffix] = OfficeSuite::printedFonts(file, m_suite.path(), &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(fonts[suffix].size(), 2); // regular and bold
+        }
+        QCOMPARE(fonts["odt"], fonts["docx"]);
+        QCOMPARE(fonts["pdf"], fonts["docx"]);
+    }
+
+    // Empty paragraphs at the end of a full page would print a page of their own.
+    void trailingEmptyParagraphsStartNoPage_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("docx") << "docx";
+        QTest::newRow("odt") << "odt";
+        QTest::newRow("pdf") << "pdf";
+    }
+
+    void trailingEmptyParagraphsStartNoPage()
+    {
+        QFETCH(QString, suffix);
+        if (const QString missing = OfficeSuite::missingTools(); !missing.isEmpty())
+            QSKIP(qPrintable("not installed: " + missing));
+        const auto lines = [](int count) {
+            QString text;
+            for (int i = 1; i <= count; ++i)
+                text += QString("Строка %1\r\n").arg(i, 3, 10, QChar('0'));
+            return text;
+        };
+        QString error;
+        // How many lines the first page holds, as this kind of file prints.
+        TextDocument probe;
+        probe.typeText(lines(150));
+        const QString probeFile = path("проба." + suffix);
+        probe.saveAs(probeFile);
+        const QString firstPage = OfficeSuite::printedText(probeFile, m_suite.path(), &error).section('\f', 0, 0);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        static const QRegularExpression number("Строка (\\d+)");
+        int full = 0;
+        for (auto match = number.globalMatch(firstPage); match.hasNext();)
+            full = match.next().captured(1).toInt();
+        QVERIFY2(full > 20 && full < 150, qPrintable(firstPage));
+
+        TextDocument document;
+        document.typeText(lines(full) + "\r\n\r\n");
+        const QString file = path("полная." + suffix);
+        document.saveAs(file);
+        const QString printed = OfficeSuite::printedText(file, m_suite.path(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(printed.count('\f'), 1);
+        QVERIFY(printed.contains(QString("Строка %1").arg(full, 3, 10, QChar('0'))));
     }
 
     // Our reader proving our writer is not enough: an office suite must open the file too.

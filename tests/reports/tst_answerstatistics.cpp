@@ -71,6 +71,7 @@ private Q_SLOTS:
     void shownFileHoldsTheSheetAndIsLogged();
     void failureToShowIsReportedAndNotLogged();
     void officeSuitePrintsTheSheet();
+    void officeSuitePrintsALongTitle();
     void windowListsTestsWithSessionsAndReports();
 
 private:
@@ -214,8 +215,13 @@ void TestAnswerStatistics::titleHeadersAndLayout()
     Sheet::Style small{QStringLiteral("Arial"), 10, false, 0, Sheet::Top, Sheet::General};
     const QList<Sheet::Fragment> expectedTitle{{QStringLiteral("Статистика ответов"), big}, {second, small}};
     QCOMPARE(sheet.fragments(1, 1), expectedTitle);
-    QCOMPARE(sheet.rowHeight(1), 36.0);
-    QCOMPARE(sheet.rowHeight(2), 20.0);
+    // The title wraps over the merged range: its row is taller than the 36 points given.
+    QVERIFY(sheet.wraps(1, 1));
+    QVERIFY(sheet.rowHeight(1).value() > 36.0);
+    // The long headers wrap in their capped columns; their row grows past 20 points to hold them.
+    QVERIFY(sheet.wraps(2, 2) && sheet.wraps(2, 3));
+    QVERIFY(!sheet.wraps(2, 1));
+    QVERIFY(sheet.rowHeight(2).value() > 20.0);
 
     // Headers bold and black, centred in their row; the counts under them dark blue and bold.
     const Sheet::Style header{QStringLiteral("Arial"), 10, true, 0, Sheet::VCentre, Sheet::General};
@@ -246,17 +252,25 @@ void TestAnswerStatistics::chartBesideTheTable()
     addAnswers(test, {"1 1 +", "1 1 +", "1 2", "1 2", "3 1 +"});
     const Sheet sheet = AnswerStatistics::sheet(test, false);
 
-    const int values = AnswerStatistics::kChartValuesColumn;
     const QList<Sheet::ColumnChart> expected{
-        {QStringLiteral("Процент правильных ответов"), {3, 1, 5, 1}, {3, values, 5, values}, 2, 5}};
+        {QStringLiteral("Процент правильных ответов"), {1, 1, 3, 1}, {1, 2, 3, 2}, 2, 5}};
     QCOMPARE(sheet.charts(), expected);
-    // The shares of column 3 as numbers the chart reads; the table keeps its texts.
-    QCOMPARE(sheet.value(2, values).toString(), QStringLiteral("Значения диаграммы, %"));
-    for (int row = 3; row <= 5; ++row) {
-        QCOMPARE(sheet.value(row, values).typeId(), QMetaType::LongLong);
-        QCOMPARE(sheet.value(row, values).toString() + u'%', sheet.value(row, 3).toString());
+    // The chart reads question numbers and shares as numbers from the hidden chart data; the
+    // sheet keeps its texts and nothing past the table but the chart.
+    for (int q = 1; q <= 3; ++q) {
+        QCOMPARE(sheet.chartValue(q, 1), QVariant(double(q)));
+        QCOMPARE(QString::number(sheet.chartValue(q, 2).toDouble()) + u'%', sheet.value(q + 2, 3).toString());
     }
     QCOMPARE(sheet.value(3, 3).toString(), QStringLiteral("50%"));
+    QCOMPARE(sheet.lastColumn(), 17); // the merged title and runs rows
+    for (int row = 1; row <= sheet.lastRow(); ++row) {
+        for (int column = 4; column <= 17; ++column)
+            QVERIFY(!sheet.value(row, column).isValid());
+    }
+    // Printed one page wide, the headers repeated on every page, the chart on the page.
+    QCOMPARE(sheet.pageSetup(), (Sheet::PageSetup{Sheet::PageSetup::Orientation::ByWidth, 1, 2}));
+    QVERIFY(sheet.printArea().lastColumn >= 5);
+    QVERIFY(sheet.printArea().lastColumn < 17);
 }
 
 void TestAnswerStatistics::testWithoutAnswers()
@@ -327,7 +341,8 @@ void TestAnswerStatistics::shownFileHoldsTheSheetAndIsLogged()
     QVERIFY(QString::fromUtf8(archive.read(QStringLiteral("xl/comments1.xml")))
                 .contains(QStringLiteral("Что тяжелее?")));
     const QString chart = QString::fromUtf8(archive.read(QStringLiteral("xl/charts/chart1.xml")));
-    QVERIFY2(chart.contains(QStringLiteral("$N$3:$N$4")) && chart.contains(QStringLiteral("$A$3:$A$4")),
+    QVERIFY2(chart.contains(QStringLiteral("<c:f>'Данные диаграммы'!$B$1:$B$2</c:f>")) &&
+                 chart.contains(QStringLiteral("<c:f>'Данные диаграммы'!$A$1:$A$2</c:f>")),
              qPrintable(chart));
 
     QCOMPARE(TestDatabase::count(QStringLiteral("SELECT * FROM Log WHERE Login='admin' AND Event='Получение "
@@ -363,13 +378,43 @@ void TestAnswerStatistics::officeSuitePrintsTheSheet()
     const QString path = m_temp->filePath(QStringLiteral("Анкета.xlsx"));
     AnswerStatistics::sheet(test, true).saveAs(path);
 
-    const QString failure = OfficeSuite::printFailure(
-        path, m_temp->path(),
-        {"Статистика ответов", "Тест \"Анкета\"", "№ вопроса", "№ популярного ответа", "% популярности", "1",
-         "2", "75%", "2", "1", "100%", "Количество тестирований: 4",
-         // the chart, then the numbers it is drawn from, past it
-         "% популярности", "Значения диаграммы, %", "75", "100"});
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QString error;
+    const QString printed = OfficeSuite::printedText(path, m_temp->path(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // One page: the table, then the chart beside it; the chart's numbers print nowhere.
+    QCOMPARE(printed.count(u'\f'), 1);
+    const QString missing = OfficeSuite::firstMissingInOrder(
+        printed, {"Статистика ответов", "Тест \"Анкета\"", "№ популярного", "№ вопроса", "% популярности",
+                  "ответа", "1", "2", "75%", "2", "1", "100%", "Количество тестирований: 4"});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + u'\n' + printed));
+    QVERIFY2(printed.contains(QStringLiteral("% популярности")), qPrintable(printed)); // the chart's title
+    QVERIFY2(!printed.contains(QStringLiteral("Значения")), qPrintable(printed));
+}
+
+// A title of 300 characters wraps over the title row, which grows to hold it, and the page
+// narrows to fit the whole of it.
+void TestAnswerStatistics::officeSuitePrintsALongTitle()
+{
+    if (const QString missing = OfficeSuite::missingTools(); !missing.isEmpty())
+        QSKIP(qPrintable("not installed: " + missing));
+    QString title;
+    for (int i = 1; title.size() < 300; ++i)
+        title += QStringLiteral("слово%1 ").arg(i);
+    title = title.trimmed();
+    const int test = m_db->addTest(title, 1);
+    addAnswers(test, {"1 1 +", "1 2", "2 1 +"});
+    const Sheet sheet = AnswerStatistics::sheet(test, false);
+    QVERIFY(sheet.rowHeight(1).value() > 36);
+    const QString path = m_temp->filePath(QStringLiteral("Длинный.xlsx"));
+    sheet.saveAs(path);
+
+    QString error;
+    const QString printed = OfficeSuite::printedText(path, m_temp->path(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(printed.count(u'\f'), 1);
+    const QString lastWord = title.section(u' ', -1);
+    QVERIFY2(printed.contains(lastWord + u'"'), qPrintable(printed));
+    QVERIFY2(printed.indexOf(lastWord) < printed.indexOf(QStringLiteral("№ вопроса")), qPrintable(printed));
 }
 
 void TestAnswerStatistics::windowListsTestsWithSessionsAndReports()

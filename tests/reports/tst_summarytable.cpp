@@ -111,6 +111,7 @@ private Q_SLOTS:
     void latestResult_data();
     void latestResult();
     void tableLayout();
+    void longTestTitle();
     void scoredTable();
     void averages_data();
     void averages();
@@ -277,7 +278,10 @@ void TestSummaryTable::tableLayout()
     QCOMPARE(sheet.value(2, 2), QVariant(QStringLiteral("Пользователь")));
     for (int i = 0; i < tests.size(); ++i)
         QCOMPARE(sheet.value(2, 3 + i), QVariant(tests[i]));
-    QCOMPARE(sheet.rowHeight(2), 20.0);
+    // A title longer than its column wraps, and its row grows past the 20 points given.
+    QVERIFY(sheet.wraps(2, 4));
+    QVERIFY(!sheet.wraps(2, 3));
+    QVERIFY(sheet.rowHeight(2).value() > 20.0);
     QCOMPARE(sheet.style(2, 4),
              (Spreadsheet::Style{"Arial", 10, true, 0, Spreadsheet::VCentre, Spreadsheet::HCentre}));
     QCOMPARE(sheet.style(2, 2), (Spreadsheet::Style{"Arial", 10, true, 0, Spreadsheet::VCentre, 0}));
@@ -307,21 +311,64 @@ void TestSummaryTable::tableLayout()
     QCOMPARE(sheet.style(7, 2).color, 0);
     QCOMPARE(sheet.selected(), (Spreadsheet::Range{7, 5, 7, 5}));
 
-    // The chart reads numbers from a row of its own below the averages.
-    QVERIFY(sheet.value(8, 2).toString().startsWith(QStringLiteral("Средний %")));
+    // Nothing below the averages but the chart, which reads the tests' names and the averages as
+    // numbers from the hidden chart data.
+    QCOMPARE(sheet.lastRow(), 7);
+    const QList<QVariant> names{"Охрана труда", "Пожарная безопасность", "Электробезопасность"};
     const QList<QVariant> numbers{87.5, 66.0, 25.0};
-    for (int column = 3; column <= 5; ++column)
-        QCOMPARE(sheet.value(8, column), numbers[column - 3]);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sheet.chartValue(1, i + 1), names[i]);
+        QCOMPARE(sheet.chartValue(2, i + 1), numbers[i]);
+    }
     const QList<Spreadsheet::ColumnChart> charts = sheet.charts();
     QCOMPARE(charts.size(), 1);
     QCOMPARE(charts[0].title, QStringLiteral("Средний %"));
-    QCOMPARE(charts[0].categories, (Spreadsheet::Range{2, 3, 2, 5}));
-    QCOMPARE(charts[0].values, (Spreadsheet::Range{8, 3, 8, 5}));
-    QVERIFY(charts[0].row > 8);
+    QCOMPARE(charts[0].categories, (Spreadsheet::Range{1, 1, 1, 3}));
+    QCOMPARE(charts[0].values, (Spreadsheet::Range{2, 1, 2, 3}));
+    QCOMPARE(charts[0].row, 9);
+    QCOMPARE(charts[0].column, 2);
 
     // Widths are fitted: the long title is wider than a percentage column.
     QVERIFY(sheet.columnWidth(2).has_value());
     QVERIFY(sheet.columnWidth(4).value() > sheet.columnWidth(1).value());
+    // Printed one page wide with the headers atop every page.
+    QCOMPARE(sheet.pageSetup(), (Spreadsheet::PageSetup{Spreadsheet::PageSetup::Orientation::ByWidth, 1, 2}));
+}
+
+// A title of 300 characters: its column stops at a printable width and the title wraps in it,
+// its row as tall as the lines; the chart names it shortened.
+void TestSummaryTable::longTestTitle()
+{
+    const int user = m_db->addUser(QStringLiteral("Иванов И. И."), QStringLiteral("ivanov"), QString());
+    QString title;
+    for (int i = 1; title.size() < 300; ++i)
+        title += QStringLiteral("слово%1 ").arg(i);
+    title = title.trimmed();
+    addSession(user, m_db->addTest(title, 1), right(may(1), 4, 3));
+    const Spreadsheet sheet = table(TestType::Attestation, {QStringLiteral("Иванов И. И.")}, {title});
+
+    QVERIFY2(sheet.columnWidth(3).value() <= 20, qPrintable(QString::number(sheet.columnWidth(3).value())));
+    QVERIFY(sheet.wraps(2, 3));
+    QVERIFY(!sheet.wraps(2, 2));
+    QVERIFY(sheet.rowHeight(2).value() > 100);
+    const QString label = sheet.chartValue(1, 1).toString();
+    QCOMPARE(label.size(), Spreadsheet::kMaxChartLabelLength);
+    QVERIFY(label.endsWith(QChar(0x2026)));
+    QVERIFY(title.startsWith(label.chopped(1)));
+    // The printed columns end with the table and its chart.
+    QVERIFY(sheet.printArea().lastColumn < 10);
+    QVERIFY(!sheet.landscape());
+
+    if (const QString missing = OfficeSuite::missingTools(); !missing.isEmpty())
+        QSKIP(qPrintable("not installed: " + missing));
+    const QString file = m_db->folder() + QStringLiteral("/Длинный.xlsx");
+    sheet.saveAs(file);
+    QString error;
+    const QString printed = OfficeSuite::printedText(file, m_db->folder(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(printed.count(u'\f'), 1);
+    for (const QString& word : {title.section(u' ', 0, 0), title.section(u' ', -1), QStringLiteral("75%")})
+        QVERIFY2(printed.contains(word), qPrintable(word + u'\n' + printed));
 }
 
 void TestSummaryTable::scoredTable()
@@ -342,11 +389,11 @@ void TestSummaryTable::scoredTable()
     QCOMPARE(sheet.value(3, 3), QVariant(qint64(17)));
     QCOMPARE(sheet.value(6, 2), QVariant(QStringLiteral("Средний балл")));
     QCOMPARE(sheet.value(6, 3), QVariant(qint64(17)));
-    // Points are numbers already: the chart reads the averages themselves.
     QVERIFY(!sheet.value(7, 2).isValid());
     QCOMPARE(sheet.charts().size(), 1);
     QCOMPARE(sheet.charts()[0].title, QStringLiteral("Средний балл"));
-    QCOMPARE(sheet.charts()[0].values, (Spreadsheet::Range{6, 3, 6, 3}));
+    QCOMPARE(sheet.charts()[0].values, (Spreadsheet::Range{2, 1, 2, 1}));
+    QCOMPARE(sheet.chartValue(2, 1), QVariant(17.0));
     QCOMPARE(sheet.selected(), (Spreadsheet::Range{6, 5, 6, 5}));
 }
 
@@ -400,7 +447,7 @@ void TestSummaryTable::averages()
     const int averagesRow = 2 + int(results.size()) + 3;
     QCOMPARE(sheet.value(averagesRow, 3), average);
     const Spreadsheet::ColumnChart chart = sheet.charts().value(0);
-    QCOMPARE(sheet.value(chart.values.firstRow, 3).toDouble(), charted);
+    QCOMPARE(sheet.chartValue(chart.values.firstRow, chart.values.firstColumn).toDouble(), charted);
 }
 
 void TestSummaryTable::noResultsNoChart()
@@ -437,7 +484,10 @@ void TestSummaryTable::asManyTestColumnsAsChecked()
     QCOMPARE(sheet.value(2, 522), QVariant(QStringLiteral("Тест 520")));
     QCOMPARE(sheet.value(3, 522), QVariant(QStringLiteral("15%")));
     QCOMPARE(sheet.value(6, 522), QVariant(QStringLiteral("15%")));
-    QCOMPARE(sheet.charts().value(0).categories, (Spreadsheet::Range{2, 3, 2, 522}));
+    QCOMPARE(sheet.charts().value(0).categories, (Spreadsheet::Range{1, 1, 1, 520}));
+    QCOMPARE(sheet.chartValue(1, 520), QVariant(QStringLiteral("Тест 520")));
+    // So many columns print on pages turned sideways, still one page wide.
+    QVERIFY(sheet.landscape());
 }
 
 void TestSummaryTable::choicesOffered()
@@ -536,8 +586,12 @@ void TestSummaryTable::shownTableIsAWorkbook()
     QVERIFY2(comments.contains(kNoResultNow), qPrintable(comments));
     QVERIFY(comments.contains(QStringLiteral("<comment ref=\"D3\"")));
     const QString chart = QString::fromUtf8(archive.read("xl/charts/chart1.xml"));
-    QVERIFY2(chart.contains(QStringLiteral("<c:f>'Аттестация'!$C$2:$E$2</c:f>")), qPrintable(chart));
-    QVERIFY2(chart.contains(QStringLiteral("<c:f>'Аттестация'!$C$8:$E$8</c:f>")), qPrintable(chart));
+    QVERIFY2(chart.contains(QStringLiteral("<c:f>'Данные диаграммы'!$A$1:$C$1</c:f>")), qPrintable(chart));
+    QVERIFY2(chart.contains(QStringLiteral("<c:f>'Данные диаграммы'!$A$2:$C$2</c:f>")), qPrintable(chart));
+    // The chart data is a second sheet, hidden; the report is the sheet that prints.
+    const QString workbook = QString::fromUtf8(archive.read("xl/workbook.xml"));
+    QVERIFY2(workbook.contains(QStringLiteral("<sheet name=\"Данные диаграммы\" sheetId=\"2\" state=\"hidden\"")),
+             qPrintable(workbook));
 }
 
 void TestSummaryTable::failureIsReportedNotLogged()
@@ -571,14 +625,21 @@ void TestSummaryTable::officeSuitePrintsTheTable()
               {QStringLiteral("Охрана труда"), QStringLiteral("Пожарная безопасность")});
     const QString file = m_db->folder() + QStringLiteral("/Сводная.xlsx");
     sheet.saveAs(file);
-    const QString failure = OfficeSuite::printFailure(
-        file, m_db->folder(),
+    QString error;
+    const QString printed = OfficeSuite::printedText(file, m_db->folder(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(printed.count(u'\f'), 1);
+    const QString missing = OfficeSuite::firstMissingInOrder(
+        printed,
         {"Сводная таблица результатов тестирования", "Проценты правильных ответов по состоянию на 06.05.2026",
-         "Пользователь", "Охрана труда", "Пожарная безопасность", "Иванов И. И.", "75%", "Петров П. П.",
+         "Пожарная", "Пользователь", "Охрана труда", "безопасность", "Иванов И. И.", "75%", "Петров П. П.",
          "100%", "66%", "Средний %", "87,5%", "66%",
          // The chart of the averages, its columns named after the tests.
          "Средний %", "Охрана труда", "Пожарная безопас"});
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + u'\n' + printed));
+    // Its numbers are on the hidden sheet, not printed.
+    QVERIFY2(!printed.contains(QStringLiteral("диаграмм")), qPrintable(printed));
+    QVERIFY2(!printed.contains(QStringLiteral("87.5")), qPrintable(printed));
 }
 
 void TestSummaryTable::window()

@@ -13,13 +13,19 @@ QString missingTools()
     QStringList missing;
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         missing << QStringLiteral("soffice (LibreOffice)");
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        missing << QStringLiteral("pdftotext (poppler-utils)");
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        missing << QStringLiteral("pdftotext, pdffonts (poppler-utils)");
     return missing.join(QStringLiteral(", "));
 }
 
-QString printedText(const QString& file, const QString& workFolder, QString* error)
+namespace {
+
+// The file as the suite prints it: a PDF in workFolder, or the file itself when it is one.
+QString printed(const QString& file, const QString& workFolder, QString* error)
 {
+    if (QFileInfo(file).suffix().compare(u"pdf", Qt::CaseInsensitive) == 0)
+        return file;
     const QDir folder(workFolder);
     QProcess convert;
     convert.start(QStandardPaths::findExecutable(QStringLiteral("soffice")),
@@ -34,11 +40,42 @@ QString printedText(const QString& file, const QString& workFolder, QString* err
                  QString::fromUtf8(convert.readAllStandardError());
         return {};
     }
-    QProcess text;
-    text.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
-               {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished(-1);
-    return QString::fromUtf8(text.readAllStandardOutput());
+    return pdf;
+}
+
+QString output(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(tool), arguments);
+    process.waitForFinished(-1);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+QString printedText(const QString& file, const QString& workFolder, QString* error)
+{
+    const QString pdf = printed(file, workFolder, error);
+    if (pdf.isEmpty())
+        return {};
+    return output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+QStringList printedFonts(const QString& file, const QString& workFolder, QString* error)
+{
+    const QString pdf = printed(file, workFolder, error);
+    if (pdf.isEmpty())
+        return {};
+    // Two heading lines, then the name first on each line: "ABCDEF+LiberationSerif TrueType ...".
+    QStringList fonts;
+    const QStringList lines = output(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(2)) {
+        const QString name = line.section(u' ', 0, 0).section(u'+', -1);
+        if (!fonts.contains(name))
+            fonts << name;
+    }
+    fonts.sort();
+    return fonts;
 }
 
 QString firstMissingInOrder(const QString& output, const QStringList& texts)

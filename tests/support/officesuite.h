@@ -10,9 +10,14 @@ namespace OfficeSuite {
 /// What is missing to run the check (soffice, pdftotext), or empty when both are installed.
 QString missingTools();
 
-/// The text of the file as the suite prints it (pdftotext -layout). The PDF and the profile go into
-/// workFolder. On failure, returns nothing and says why in *error.
+/// The text of the file as the suite prints it (pdftotext -layout), each page ending with a form
+/// feed. The PDF and the profile go into workFolder; a .pdf is read as it is. On failure, returns
+/// nothing and says why in *error.
 QString printedText(const QString& file, const QString& workFolder, QString* error);
+
+/// The fonts the suite prints the file with, as pdffonts names them without the subset tag
+/// ("LiberationSerif-Bold"), each once, sorted. A .pdf is read as it is.
+QStringList printedFonts(const QString& file, const QString& workFolder, QString* error);
 
 /// The first of the texts not found in the output after the previous one, or empty when all are
 /// there in order.

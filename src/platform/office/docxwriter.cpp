@@ -1,5 +1,7 @@
 #include "platform/office/docxwriter.h"
 
+#include "platform/office/memoryzip.h"
+#include "platform/office/textblocks.h"
 #include "platform/office/writeerror.h"
 
 #include <QBuffer>
@@ -11,7 +13,6 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <deque>
-#include <zip.h>
 
 namespace {
 
@@ -99,8 +100,12 @@ public:
         xml.writeNamespace(kPic, QStringLiteral("pic"));
         xml.writeStartElement(kW, QStringLiteral("document"));
         xml.writeStartElement(kW, QStringLiteral("body"));
-        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
+        const QTextBlock last = TextBlocks::lastPrinted(m_document);
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
             writeParagraph(block);
+            if (block == last)
+                break;
+        }
         writeSection();
         xml.writeEndElement(); // body
         xml.writeEndElement(); // document
@@ -320,80 +325,6 @@ private:
     std::deque<Picture> m_pictures;
     QHash<QString, int> m_pictureByName; // resource name → its entry in m_pictures
     int m_drawings = 0;
-};
-
-// Builds the zip in memory, so the caller writes it out in one piece.
-class MemoryZip
-{
-public:
-    explicit MemoryZip(const QString& path) : m_path(path)
-    {
-        zip_error_t error;
-        zip_error_init(&error);
-        m_source = zip_source_buffer_create(nullptr, 0, 0, &error);
-        if (m_source)
-            m_zip = zip_open_from_source(m_source, ZIP_TRUNCATE, &error);
-        zip_error_fini(&error);
-        if (!m_zip)
-            fail();
-        zip_source_keep(m_source);
-    }
-    ~MemoryZip()
-    {
-        if (m_zip)
-            zip_discard(m_zip);
-        if (m_source)
-            zip_source_free(m_source);
-    }
-    MemoryZip(const MemoryZip&) = delete;
-    MemoryZip& operator=(const MemoryZip&) = delete;
-
-    void add(const QString& name, const QByteArray& bytes)
-    {
-        // libzip reads the bytes only when the archive is closed.
-        m_members.push_back(bytes);
-        zip_source_t* member =
-            zip_source_buffer(m_zip, m_members.back().constData(), zip_uint64_t(m_members.back().size()), 0);
-        if (!member)
-            fail();
-        if (zip_file_add(m_zip, name.toUtf8().constData(), member, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(member);
-            fail();
-        }
-    }
-
-    QByteArray finish()
-    {
-        if (zip_close(m_zip) != 0)
-            fail();
-        m_zip = nullptr;
-        QByteArray bytes;
-        if (zip_source_open(m_source) != 0)
-            fail();
-        zip_source_seek(m_source, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(m_source);
-        zip_source_seek(m_source, 0, SEEK_SET);
-        if (size > 0) {
-            bytes.resize(qsizetype(size));
-            if (zip_source_read(m_source, bytes.data(), zip_uint64_t(size)) != size) {
-                zip_source_close(m_source);
-                fail();
-            }
-        }
-        zip_source_close(m_source);
-        return bytes;
-    }
-
-private:
-    [[noreturn]] void fail() const
-    {
-        throw WriteError::saving(m_path, QStringLiteral("ошибка упаковки документа"));
-    }
-
-    QString m_path;
-    zip_source_t* m_source = nullptr;
-    zip_t* m_zip = nullptr;
-    std::deque<QByteArray> m_members;
 };
 
 } // namespace

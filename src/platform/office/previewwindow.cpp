@@ -15,6 +15,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 PreviewWindow::PreviewWindow(const QString& name, const QString& filter, const QString& defaultSuffix,
                              const QString& fallback)
     // A modal window blocks every window but its own: the preview is made its own until it closes.
@@ -56,10 +58,22 @@ void PreviewWindow::setContent(QWidget* content)
 
 void PreviewWindow::showInFront()
 {
-    // The size the content asked for, as far as the screen has room.
-    if (const QScreen* place = screen()) {
-        const QSize room = place->availableSize() * 0.9;
-        resize(size().boundedTo(room).expandedTo(minimumSize()));
+    // Over the window it was asked from: its owner, or else the window active now (the editor).
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (owner == this)
+        owner = nullptr;
+    if (const QScreen* place = owner ? owner->screen() : screen()) {
+        // The size the content asked for, as far as the screen has room; centred on the owner
+        // and wholly on the screen.
+        const QRect room = place->availableGeometry();
+        resize(size().boundedTo(room.size() * kScreenShare).expandedTo(minimumSize()));
+        QRect frame(QPoint(), size());
+        frame.moveCenter(owner ? owner->frameGeometry().center() : room.center());
+        frame.moveLeft(
+            std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())));
+        frame.moveTop(
+            std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height())));
+        move(frame.topLeft());
     }
     show();
     raise();

@@ -14,8 +14,11 @@ class PreviewWindow : public QWidget
     Q_OBJECT
 
 public:
-    /// Shows the window in front of the others, no larger than the screen.
+    /// Shows the window in front of the others, centred on the window it was asked from (its
+    /// owner, or else the active window), no larger than most of the screen and wholly on it.
     void showInFront();
+    /// The most of the screen's room a preview takes.
+    static constexpr double kScreenShare = 0.9;
 
 protected:
     /// filter and defaultSuffix are those of the save dialog; fallback names a file when name

@@ -17,9 +17,11 @@
 
 namespace {
 
-// A new sheet's column, in characters of the default font, and row, in points.
-constexpr double kDefaultColumnWidth = 8.43;
-constexpr double kDefaultRowHeight = 15;
+// A new sheet's column, in characters of the default font.
+constexpr double kDefaultColumnWidth = Spreadsheet::kDefaultColumnWidth;
+// The smallest window that shows a useful piece of a sheet.
+constexpr int kUsefulWidth = 720;
+constexpr int kUsefulHeight = 480;
 // The cell text of several fonts, as HTML, for the delegate to lay out.
 constexpr int kRichTextRole = Qt::UserRole + 1;
 constexpr int kCellPadding = 2;
@@ -161,11 +163,15 @@ SheetPreview::SheetPreview(const Spreadsheet& sheet, const QString& name)
     fill();
     setContent(m_table);
 
-    const int width = m_table->verticalHeader()->width() + m_table->horizontalHeader()->length() +
-                      2 * m_table->frameWidth() + 40;
+    // As large as the printed part of the table (not a title's range merged far beyond it), and
+    // no smaller than a useful view of a sheet.
+    int printedWidth = 0;
+    for (int column = 0; column < std::min(m_table->columnCount(), m_sheet.printArea().lastColumn); ++column)
+        printedWidth += m_table->columnWidth(column);
+    const int width = m_table->verticalHeader()->width() + printedWidth + 2 * m_table->frameWidth() + 40;
     const int height = m_table->horizontalHeader()->height() + m_table->verticalHeader()->length() +
                        2 * m_table->frameWidth() + 80;
-    resize(width, height);
+    resize(std::max(width, kUsefulWidth), std::max(height, kUsefulHeight));
 }
 
 QString SheetPreview::columnName(int column)
@@ -213,8 +219,8 @@ void SheetPreview::fill()
     }
 
     // Widths count characters of the sheet's default font; heights are points.
-    QFont standard(Spreadsheet::Style().fontName);
-    standard.setPointSizeF(Spreadsheet::Style().fontSize);
+    QFont standard(m_sheet.defaultStyle().fontName);
+    standard.setPointSizeF(m_sheet.defaultStyle().fontSize);
     const double digit = QFontMetricsF(standard, m_table).horizontalAdvance(u'0');
     for (int column = 1; column <= columns; ++column) {
         const double characters = m_sheet.columnWidth(column).value_or(kDefaultColumnWidth);
@@ -226,22 +232,26 @@ void SheetPreview::fill()
             m_table->setRowHeight(row - 1, qRound(*points * pixelsPerPoint));
         } else {
             m_table->resizeRowToContents(row - 1);
-            m_table->setRowHeight(
-                row - 1, std::max(m_table->rowHeight(row - 1), qRound(kDefaultRowHeight * pixelsPerPoint)));
+            m_table->setRowHeight(row - 1, std::max(m_table->rowHeight(row - 1),
+                                                    qRound(m_sheet.defaultRowHeight() * pixelsPerPoint)));
         }
     }
     const Spreadsheet::Range selected = m_sheet.selected();
-    // The selected cell has the focus frame, not the highlight that would hide its colours.
-    if (selected.firstRow <= rows && selected.firstColumn <= columns)
+    // The selected cell has the focus frame, not the highlight that would hide its colours; the
+    // view opens at A1 all the same, with the title and the names in sight.
+    if (selected.firstRow <= rows && selected.firstColumn <= columns) {
+        m_table->setAutoScroll(false);
         m_table->selectionModel()->setCurrentIndex(
             m_table->model()->index(selected.firstRow - 1, selected.firstColumn - 1),
             QItemSelectionModel::NoUpdate);
+        m_table->setAutoScroll(true);
+    }
 }
 
 std::unique_ptr<QTextDocument> SheetPreview::printable(const Spreadsheet& sheet)
 {
     auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(fontOf(Spreadsheet::Style()));
+    document->setDefaultFont(fontOf(sheet.defaultStyle()));
     const int rows = sheet.lastRow();
     const int columns = sheet.lastColumn();
     if (rows == 0 || columns == 0)

@@ -13,6 +13,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -84,14 +85,34 @@ void Spreadsheet::setCharactersFont(int row, int column, int start, int length, 
 
 std::optional<double> Spreadsheet::rowHeight(int row) const
 {
-    const auto found = m_rowHeights.constFind(row);
-    return found == m_rowHeights.cend() ? std::nullopt : std::optional<double>(*found);
+    const auto set = m_rowHeights.constFind(row);
+    const auto fitted = m_fittedRowHeights.constFind(row);
+    if (set == m_rowHeights.cend() && fitted == m_fittedRowHeights.cend())
+        return std::nullopt;
+    return std::max(set == m_rowHeights.cend() ? 0.0 : *set,
+                    fitted == m_fittedRowHeights.cend() ? 0.0 : *fitted);
 }
 
 std::optional<double> Spreadsheet::columnWidth(int column) const
 {
     const auto found = m_columnWidths.constFind(column);
     return found == m_columnWidths.cend() ? std::nullopt : std::optional<double>(*found);
+}
+
+Spreadsheet::Style Spreadsheet::defaultStyle() const
+{
+    Style style;
+    for (const Change& change : m_changes) {
+        if (change.scope.kind == Scope::Kind::Sheet)
+            apply(style, change.font);
+    }
+    return style;
+}
+
+double Spreadsheet::defaultRowHeight() const
+{
+    // 12.75 points for a 10-point font, 15 for 11 points: what the office suites make of them.
+    return std::round(defaultStyle().fontSize * 1.275 * 4) / 4;
 }
 
 Spreadsheet::Style Spreadsheet::style(int row, int column) const
@@ -156,8 +177,83 @@ int Spreadsheet::lastColumn() const
 
 bool Spreadsheet::isMerged(int row, int column) const
 {
-    return std::any_of(m_merges.cbegin(), m_merges.cend(),
-                       [&](const Range& range) { return range.contains(row, column); });
+    return mergeOf(row, column) != nullptr;
+}
+
+const Spreadsheet::Range* Spreadsheet::mergeOf(int row, int column) const
+{
+    for (const Range& range : m_merges) {
+        if (range.contains(row, column) &&
+            (range.lastRow > range.firstRow || range.lastColumn > range.firstColumn))
+            return &range;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// One width unit is a digit of the default font at 10 points; capitals are wider, blanks and
+// stops narrower, bold letters wider again.
+double characterWidth(QChar c, const Spreadsheet::Style& style)
+{
+    double width = 1.0;
+    if (c.isUpper())
+        width = 1.3;
+    else if (c.isSpace() || QStringView(u".,:;!|'()-").contains(c))
+        width = 0.55;
+    return width * style.fontSize / 10.0 * (style.bold ? 1.1 : 1.0);
+}
+
+// Text laid out in a cell keeps a little room at either side.
+constexpr double kCellPadding = 1.5;
+// Wrapping breaks between words, so a wrapped line holds less than its full width.
+constexpr double kWrappedShare = 0.85;
+// A line of text is about this many times its font size tall, and a row keeps a little more.
+constexpr double kLineHeight = 1.2;
+constexpr double kRowPadding = 2.0;
+// Column widths in pixels, as the office suites count them: 7 per character and 5 of padding.
+constexpr int kPixelsPerCharacter = 7;
+constexpr int kColumnPadding = 5;
+// The printable width of an A4 page in pixels, with the default margins of 0.7 inch either side.
+constexpr double kPortraitPrintableWidth = (8.27 - 1.4) * 96;
+
+} // namespace
+
+QList<double> Spreadsheet::lineWidths(int row, int column) const
+{
+    QList<double> widths{0};
+    for (const Fragment& fragment : fragments(row, column)) {
+        for (const QChar c : fragment.text) {
+            if (c == u'\n')
+                widths.append(0);
+            else
+                widths.last() += characterWidth(c, fragment.style);
+        }
+    }
+    return widths;
+}
+
+double Spreadsheet::widthOf(int column) const
+{
+    return m_columnWidths.value(column, kDefaultColumnWidth);
+}
+
+double Spreadsheet::widthOf(int firstColumn, int lastColumn) const
+{
+    double width = 0;
+    for (int column = firstColumn; column <= lastColumn; ++column)
+        width += widthOf(column);
+    return width;
+}
+
+int Spreadsheet::pixelsOf(int column) const
+{
+    return int(widthOf(column) * kPixelsPerCharacter + 0.5) + kColumnPadding;
+}
+
+double Spreadsheet::heightOf(int row) const
+{
+    return rowHeight(row).value_or(defaultRowHeight());
 }
 
 void Spreadsheet::autoFitColumns()
@@ -168,24 +264,147 @@ void Spreadsheet::autoFitColumns()
         const int column = int(quint32(it.key()));
         if (isMerged(row, column))
             continue;
-        // About one width unit (the width of a digit in the default font) per character at 10
-        // points; bold letters are wider.
-        double widest = 0;
-        double line = 0;
-        for (const Fragment& fragment : fragments(row, column)) {
-            const double perCharacter = fragment.style.fontSize / 10.0 * (fragment.style.bold ? 1.1 : 1.0);
-            for (const QChar c : fragment.text) {
-                if (c == u'\n') {
-                    line = 0;
-                    continue;
-                }
-                line += perCharacter;
-                widest = std::max(widest, line);
-            }
-        }
-        const double width = std::min(widest + 1.5, double(kMaxColumnWidth));
+        const QList<double> lines = lineWidths(row, column);
+        const double widest = *std::max_element(lines.cbegin(), lines.cend());
+        const double cap = std::clamp(maxColumnWidth(column), 1.0, double(kMaxColumnWidth));
+        const double width = std::min(widest + kCellPadding, cap);
         m_columnWidths[column] = std::max(m_columnWidths.value(column), width);
     }
+}
+
+bool Spreadsheet::wraps(int row, int column) const
+{
+    const QVariant cellValue = value(row, column);
+    if (cellValue.typeId() != QMetaType::QString)
+        return false;
+    if (cellValue.toString().contains(u'\n'))
+        return true;
+    const Range* merged = mergeOf(row, column);
+    const double room = merged ? widthOf(merged->firstColumn, merged->lastColumn) : widthOf(column);
+    return lineWidths(row, column).constFirst() + kCellPadding > room;
+}
+
+void Spreadsheet::autoFitRows()
+{
+    m_fittedRowHeights.clear();
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        const int row = int(it.key() >> 32);
+        const int column = int(quint32(it.key()));
+        if (!wraps(row, column))
+            continue;
+        const Range* merged = mergeOf(row, column);
+        if (merged && merged->lastRow > merged->firstRow)
+            continue; // its text spreads over several rows
+        const double room =
+            std::max((merged ? widthOf(merged->firstColumn, merged->lastColumn) : widthOf(column)) -
+                         kCellPadding,
+                     1.0) *
+            kWrappedShare;
+        // Line by line: how many printed lines it takes, in its largest font.
+        double height = kRowPadding;
+        QList<double> widths{0};
+        QList<double> sizes{0};
+        double lastSize = defaultStyle().fontSize; // an empty line takes the font of its break
+        for (const Fragment& fragment : fragments(row, column)) {
+            for (const QChar c : fragment.text) {
+                lastSize = fragment.style.fontSize;
+                if (c == u'\n') {
+                    if (sizes.last() == 0)
+                        sizes.last() = lastSize;
+                    widths.append(0);
+                    sizes.append(0);
+                    continue;
+                }
+                widths.last() += characterWidth(c, fragment.style);
+                sizes.last() = std::max(sizes.last(), fragment.style.fontSize);
+            }
+        }
+        if (sizes.last() == 0)
+            sizes.last() = lastSize;
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            height += std::max(1.0, std::ceil(widths[i] / room)) * sizes[i] * kLineHeight;
+        if (height > defaultRowHeight())
+            m_fittedRowHeights[row] = std::max(m_fittedRowHeights.value(row), std::ceil(height * 4) / 4);
+    }
+}
+
+void Spreadsheet::setChartLabel(int row, int column, const QString& text)
+{
+    m_chartData.insert(key(row, column), chartLabel(text));
+}
+
+void Spreadsheet::setChartNumber(int row, int column, double number)
+{
+    m_chartData.insert(key(row, column), number);
+}
+
+QString Spreadsheet::chartLabel(const QString& text)
+{
+    const QString line = text.simplified();
+    if (line.size() <= kMaxChartLabelLength)
+        return line;
+    QString cut = line.left(kMaxChartLabelLength - 1);
+    if (cut.back().isHighSurrogate())
+        cut.chop(1);
+    return cut.trimmed() + QChar(0x2026);
+}
+
+std::pair<int, int> Spreadsheet::chartEnd(const ColumnChart& chart) const
+{
+    int column = chart.column;
+    for (int covered = pixelsOf(column); covered < kChartWidth; covered += pixelsOf(column))
+        ++column;
+    int row = chart.row;
+    for (double covered = heightOf(row) * 4 / 3; covered < kChartHeight; covered += heightOf(row) * 4 / 3)
+        ++row;
+    return {row, column};
+}
+
+Spreadsheet::Range Spreadsheet::printArea() const
+{
+    int lastRow = 0;
+    int lastColumn = 0;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        const int row = int(it.key() >> 32);
+        const int column = int(quint32(it.key()));
+        lastRow = std::max(lastRow, row);
+        const Range* merged = mergeOf(row, column);
+        if (!merged) {
+            lastColumn = std::max(lastColumn, column);
+            continue;
+        }
+        // As far as the widest line reaches, within the range.
+        const QList<double> lines = lineWidths(row, column);
+        const double needed = *std::max_element(lines.cbegin(), lines.cend()) + kCellPadding;
+        int reached = merged->firstColumn;
+        for (double width = widthOf(reached); width < needed && reached < merged->lastColumn;
+             width += widthOf(reached))
+            ++reached;
+        lastColumn = std::max(lastColumn, reached);
+    }
+    for (const ColumnChart& chart : m_charts) {
+        const auto [row, column] = chartEnd(chart);
+        lastRow = std::max(lastRow, row);
+        lastColumn = std::max(lastColumn, column);
+    }
+    return {1, 1, std::max(lastRow, 1), std::max(lastColumn, 1)};
+}
+
+bool Spreadsheet::landscape() const
+{
+    switch (m_pageSetup.orientation) {
+    case PageSetup::Orientation::Portrait:
+        return false;
+    case PageSetup::Orientation::Landscape:
+        return true;
+    case PageSetup::Orientation::ByWidth:
+        break;
+    }
+    const Range area = printArea();
+    int pixels = 0;
+    for (int column = area.firstColumn; column <= area.lastColumn; ++column)
+        pixels += pixelsOf(column);
+    return pixels > kPortraitPrintableWidth;
 }
 
 // Writes a Spreadsheet through libxlsxwriter, one format for each distinct look.
@@ -217,8 +436,12 @@ public:
         if (!m_worksheet)
             fail(QStringLiteral("недопустимое имя листа «%1»").arg(m_sheet.m_name));
 
-        for (auto it = m_sheet.m_rowHeights.cbegin(); it != m_sheet.m_rowHeights.cend(); ++it)
-            check(worksheet_set_row(m_worksheet, row(it.key()), it.value(), nullptr));
+        setDefaultLook();
+        QList<int> rows = m_sheet.m_rowHeights.keys() + m_sheet.m_fittedRowHeights.keys();
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        for (const int sheetRow : std::as_const(rows))
+            check(worksheet_set_row(m_worksheet, row(sheetRow), *m_sheet.rowHeight(sheetRow), nullptr));
         for (auto it = m_sheet.m_columnWidths.cbegin(); it != m_sheet.m_columnWidths.cend(); ++it)
             check(worksheet_set_column(m_worksheet, column(it.key()), column(it.key()), it.value(), nullptr));
         for (const Spreadsheet::Range& range : m_sheet.m_merges) {
@@ -234,8 +457,11 @@ public:
             check(worksheet_write_comment(m_worksheet, row(int(it.key() >> 32)),
                                           column(int(quint32(it.key()))), it.value().toUtf8().constData()));
         }
+        if (!m_sheet.m_chartData.isEmpty() || !m_sheet.m_charts.isEmpty())
+            writeChartData();
         for (const Spreadsheet::ColumnChart& chart : m_sheet.m_charts)
-            insertChart(chart, name);
+            insertChart(chart);
+        setUpPages();
         const Spreadsheet::Range& selected = m_sheet.m_selected;
         worksheet_set_selection(m_worksheet, row(selected.firstRow), column(selected.firstColumn),
                                 row(selected.lastRow), column(selected.lastColumn));
@@ -248,6 +474,53 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& reason) const { throw WriteError::saving(m_target, reason); }
+
+    // The workbook's own format is the look of every cell never written: it becomes the sheet's.
+    // (A default row height of our own would give every row a fixed height: rows left alone are
+    // fitted by the reader to their font instead.)
+    void setDefaultLook()
+    {
+        const Spreadsheet::Style look = m_sheet.defaultStyle();
+        lxw_format* base = STAILQ_FIRST(m_workbook->formats);
+        format_set_font_name(base, look.fontName.toUtf8().constData());
+        format_set_font_size(base, look.fontSize);
+        if (look.bold)
+            format_set_bold(base);
+    }
+
+    void setUpPages()
+    {
+        const Spreadsheet::PageSetup& setup = m_sheet.m_pageSetup;
+        worksheet_set_paper(m_worksheet, 9); // A4
+        if (m_sheet.landscape())
+            worksheet_set_landscape(m_worksheet);
+        else
+            worksheet_set_portrait(m_worksheet);
+        worksheet_fit_to_pages(m_worksheet, uint16_t(std::max(setup.pagesWide, 0)), 0);
+        if (setup.repeatedRow > 0)
+            check(worksheet_repeat_rows(m_worksheet, row(setup.repeatedRow), row(setup.repeatedRow)));
+        const Spreadsheet::Range area = m_sheet.printArea();
+        check(worksheet_print_area(m_worksheet, row(area.firstRow), column(area.firstColumn),
+                                   row(area.lastRow), column(area.lastColumn)));
+    }
+
+    void writeChartData()
+    {
+        m_dataName = Spreadsheet::chartDataName().toUtf8();
+        lxw_worksheet* data = workbook_add_worksheet(m_workbook, m_dataName.constData());
+        if (!data)
+            fail(QStringLiteral("не удалось построить диаграмму"));
+        for (auto it = m_sheet.m_chartData.cbegin(); it != m_sheet.m_chartData.cend(); ++it) {
+            const lxw_row_t dataRow = row(int(it.key() >> 32));
+            const lxw_col_t dataColumn = column(int(quint32(it.key())));
+            if (it.value().typeId() == QMetaType::QString)
+                check(worksheet_write_string(data, dataRow, dataColumn,
+                                             it.value().toString().toUtf8().constData(), nullptr));
+            else
+                check(worksheet_write_number(data, dataRow, dataColumn, it.value().toDouble(), nullptr));
+        }
+        worksheet_hide(data);
+    }
 
     void check(lxw_error error) const
     {
@@ -307,13 +580,12 @@ private:
 
     lxw_format* cellFormat(int cellRow, int cellColumn)
     {
-        // A line break in a cell shows only when the text wraps.
-        const bool wrap = m_sheet.value(cellRow, cellColumn).toString().contains(u'\n');
-        return format(m_sheet.style(cellRow, cellColumn), wrap, true);
+        return format(m_sheet.style(cellRow, cellColumn), m_sheet.wraps(cellRow, cellColumn), true);
     }
 
-    void insertChart(const Spreadsheet::ColumnChart& chart, const QByteArray& sheetName)
+    void insertChart(const Spreadsheet::ColumnChart& chart)
     {
+        const QByteArray& sheetName = m_dataName;
         lxw_chart* made = workbook_add_chart(m_workbook, LXW_CHART_COLUMN);
         if (!made)
             fail(QStringLiteral("не удалось построить диаграмму"));
@@ -322,14 +594,27 @@ private:
             fail(QStringLiteral("не удалось построить диаграмму"));
         const Spreadsheet::Range& c = chart.categories;
         const Spreadsheet::Range& v = chart.values;
-        // The sheet's name goes in as it is; libxlsxwriter quotes it in the formulas.
+        // The data sheet's name goes in as it is; libxlsxwriter quotes it in the formulas.
         chart_series_set_categories(series, sheetName.constData(), row(c.firstRow), column(c.firstColumn),
                                     row(c.lastRow), column(c.lastColumn));
         chart_series_set_values(series, sheetName.constData(), row(v.firstRow), column(v.firstColumn),
                                 row(v.lastRow), column(v.lastColumn));
         const QByteArray title = chart.title.toUtf8();
-        if (!title.isEmpty())
+        // The sheet's own font, a little larger for the title than for the axes.
+        const QByteArray fontName = m_sheet.defaultStyle().fontName.toUtf8();
+        lxw_chart_font titleFont{};
+        titleFont.name = const_cast<char*>(fontName.constData()); // copied, never written
+        titleFont.size = 11;
+        titleFont.bold = LXW_TRUE;
+        lxw_chart_font axisFont{};
+        axisFont.name = const_cast<char*>(fontName.constData());
+        axisFont.size = 9;
+        if (!title.isEmpty()) {
             chart_title_set_name(made, title.constData());
+            chart_title_set_name_font(made, &titleFont);
+        }
+        chart_axis_set_num_font(made->x_axis, &axisFont);
+        chart_axis_set_num_font(made->y_axis, &axisFont);
         chart_legend_set_position(made, LXW_CHART_LEGEND_NONE);
         check(worksheet_insert_chart(m_worksheet, row(chart.row), column(chart.column), made));
     }
@@ -338,7 +623,8 @@ private:
     {
         lxw_format* cellLook = cellFormat(cellRow, cellColumn);
         if (value.typeId() == QMetaType::Double) {
-            check(worksheet_write_number(m_worksheet, row(cellRow), column(cellColumn), value.toDouble(), cellLook));
+            check(worksheet_write_number(m_worksheet, row(cellRow), column(cellColumn), value.toDouble(),
+                                         cellLook));
             return;
         }
         if (value.typeId() != QMetaType::QString) {
@@ -371,6 +657,7 @@ private:
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_worksheet = nullptr;
     QHash<QString, lxw_format*> m_formats;
+    QByteArray m_dataName;
 };
 
 void Spreadsheet::saveAs(const QString& path) const

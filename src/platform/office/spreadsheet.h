@@ -16,6 +16,10 @@
 /// they cover: a later change wins over an earlier one where they overlap, so a cell or row set after
 /// a column overrides the column there, and a property a change leaves unset keeps what came before.
 /// Fonts of parts of a cell's text are laid over the cell's font.
+///
+/// The numbers and names a chart reads stand on a second, hidden sheet ("Данные диаграммы"), so
+/// that the printed sheet is the report alone. The sheet prints by its page set-up, its fitted
+/// columns no wider than their cap (longer texts wrap) and its rows as tall as their wrapped text.
 class Spreadsheet
 {
 public:
@@ -128,28 +132,79 @@ public:
     struct ColumnChart
     {
         QString title;
-        Range categories; // the cells naming the columns, a single row or column
-        Range values;     // the numbers, as many as categories
+        Range categories; // cells of the chart data naming the columns, a single row or column
+        Range values;     // cells of the chart data holding the numbers, as many as categories
         int row = 1;      // the cell the chart's top left corner stands on
         int column = 1;
         bool operator==(const ColumnChart&) const = default;
     };
     void addColumnChart(const ColumnChart& chart) { m_charts.append(chart); }
     QList<ColumnChart> charts() const { return m_charts; }
-    /// Fits every column holding a value to the widest text in it, measured by the number of
-    /// characters and the font size (an estimate: no fonts are at hand without a display). Cells of
-    /// merged ranges are left out: their text spans several columns.
+    /// A chart's size in pixels, as an office suite draws it by default.
+    static constexpr int kChartWidth = 480;
+    static constexpr int kChartHeight = 288;
+
+    /// The hidden sheet's name.
+    static QString chartDataName() { return QStringLiteral("Данные диаграммы"); }
+    /// A category name on the chart data; one longer than kMaxChartLabelLength characters is cut
+    /// and ends with "…", so that the chart keeps its room for the columns.
+    void setChartLabel(int row, int column, const QString& text);
+    void setChartNumber(int row, int column, double number);
+    /// A QString, a double, or nothing.
+    QVariant chartValue(int row, int column) const { return m_chartData.value(key(row, column)); }
+    static constexpr int kMaxChartLabelLength = 40;
+    static QString chartLabel(const QString& text);
+
+    /// How the sheet prints: on A4, so many pages wide (0: as many as it takes) and as many tall
+    /// as it takes, the given row repeated atop every page (0: none). ByWidth turns the page to
+    /// landscape when the printed columns are wider than a portrait page.
+    struct PageSetup
+    {
+        enum class Orientation { Portrait, Landscape, ByWidth };
+        Orientation orientation = Orientation::Portrait;
+        int pagesWide = 1;
+        int repeatedRow = 0;
+        bool operator==(const PageSetup&) const = default;
+    };
+    void setPageSetup(const PageSetup& setup) { m_pageSetup = setup; }
+    PageSetup pageSetup() const { return m_pageSetup; }
+    /// The orientation the page set-up comes to for this sheet.
+    bool landscape() const;
+    /// What prints: from A1 to the last value, the last cell a chart covers, and as far as the
+    /// text of a merged range reaches (a title merged across many empty columns prints as wide as
+    /// its text, not as the range).
+    Range printArea() const;
+
+    /// The widest a fitted column may become, in characters: a longer text wraps. Columns without
+    /// a cap of their own take kDefaultMaxColumnWidth.
+    void setMaxColumnWidth(int column, double characters) { m_maxWidths.insert(column, characters); }
+    double maxColumnWidth(int column) const { return m_maxWidths.value(column, kDefaultMaxColumnWidth); }
+    static constexpr double kDefaultMaxColumnWidth = 50;
+    /// Fits every column holding a value to the widest text in it, up to the column's cap,
+    /// measured by the characters and the font size (an estimate: no fonts are at hand without a
+    /// display). Cells of merged ranges are left out: their text spans several columns.
     void autoFitColumns();
+    /// Raises every row whose text takes several lines (line breaks, or wrapping in its column or
+    /// merged range) to the height of those lines; a row set taller keeps its height. After
+    /// autoFitColumns(), whose widths it wraps in.
+    void autoFitRows();
+    /// Whether the cell's text wraps: it has line breaks or is wider than its column or range.
+    bool wraps(int row, int column) const;
 
     /// A QString, a qint64, a double, or nothing.
     QVariant value(int row, int column) const { return m_values.value(key(row, column)); }
     QString comment(int row, int column) const { return m_comments.value(key(row, column)); }
     QList<Range> merges() const { return m_merges; }
     Range selected() const { return m_selected; }
+    /// The height set or fitted, whichever is greater, in points; nothing for a row left at the
+    /// default.
     std::optional<double> rowHeight(int row) const;
     /// The width set by autoFitColumns() in characters, or nothing for a column left at the default.
     std::optional<double> columnWidth(int column) const;
     Style style(int row, int column) const;
+    /// The look of a cell no row, column or cell change covers: what the whole sheet was given.
+    /// The file makes it the workbook's own, so that cells never written look the same.
+    Style defaultStyle() const;
     /// The cell's text split where its fonts change; one fragment when the whole text has one font.
     QList<Fragment> fragments(int row, int column) const;
     /// Writes the table as .xlsx (the extension in any letter case). The file is written under a
@@ -168,6 +223,9 @@ public:
     int lastColumn() const;
 
     static constexpr int kMaxColumnWidth = 255;
+    /// A column of the default width, in characters, and a row of the default font, in points.
+    static constexpr double kDefaultColumnWidth = 8.43;
+    double defaultRowHeight() const;
 
 private:
     struct Change
@@ -186,6 +244,15 @@ private:
     static qint64 key(int row, int column) { return (qint64(row) << 32) | quint32(column); }
     static void apply(Style& style, const Font& font);
     bool isMerged(int row, int column) const;
+    const Range* mergeOf(int row, int column) const;
+    // Estimated widths in characters of the default width, from the cell's fonts.
+    QList<double> lineWidths(int row, int column) const;
+    double widthOf(int column) const;
+    double widthOf(int firstColumn, int lastColumn) const;
+    int pixelsOf(int column) const;
+    double heightOf(int row) const;
+    // The last row and column a chart covers, from its anchor and size.
+    std::pair<int, int> chartEnd(const ColumnChart& chart) const;
 
     QString m_name = QStringLiteral("Лист1");
     QList<Change> m_changes;
@@ -195,7 +262,11 @@ private:
     QMap<qint64, QString> m_comments;
     QList<Range> m_merges;
     QMap<int, double> m_rowHeights;
+    QMap<int, double> m_fittedRowHeights;
     QMap<int, double> m_columnWidths;
+    QMap<int, double> m_maxWidths;
     Range m_selected{1, 1, 1, 1};
     QList<ColumnChart> m_charts;
+    QMap<qint64, QVariant> m_chartData;
+    PageSetup m_pageSetup;
 };

@@ -2,7 +2,9 @@
 
 #include "platform/office/documentviewer.h"
 #include "platform/office/docxwriter.h"
+#include "platform/office/odtwriter.h"
 #include "platform/office/shownfiles.h"
+#include "platform/office/textblocks.h"
 #include "platform/office/writeerror.h"
 
 #include <QBuffer>
@@ -15,8 +17,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBlock>
-#include <QTextDocumentWriter>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -26,20 +29,21 @@ constexpr double kDefaultFontSize = 12.0;
 // Document units are pixels at 96 per inch, as a screen and the .docx picture sizes count them.
 constexpr double kDocumentDpi = 96.0;
 
-// The writers below close the device they write to, which a QSaveFile forbids: they write into
-// memory, and the file is written in one piece afterwards.
-QByteArray odtBytes(const QTextDocument& document, const QString& path)
+// QPdfWriter closes the device it writes to, which a QSaveFile forbids: it writes into memory,
+// and the file is written in one piece afterwards.
+QByteArray pdfBytes(const QTextDocument& whole)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QTextDocumentWriter writer(&buffer, QByteArrayLiteral("odf"));
-    if (!writer.write(&document))
-        throw WriteError::saving(path, QStringLiteral("ошибка записи документа"));
-    return buffer.data();
-}
-
-QByteArray pdfBytes(const QTextDocument& document)
-{
+    // The empty paragraphs at the end are left out here as the other writers leave them out.
+    std::unique_ptr<QTextDocument> trimmed;
+    const QTextBlock last = TextBlocks::lastPrinted(whole);
+    if (last != whole.lastBlock()) {
+        trimmed.reset(whole.clone());
+        QTextCursor cursor(trimmed.get());
+        cursor.setPosition(last.position() + last.length() - 1);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    const QTextDocument& document = trimmed ? *trimmed : whole;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -214,7 +218,7 @@ void TextDocument::saveAs(const QTextDocument& document, const QString& path)
                                  QStringLiteral("неизвестный формат документа (нужен .docx, .odt или .pdf)"));
 
     const QByteArray bytes = suffix == u"docx"  ? DocxWriter::write(document, path)
-                             : suffix == u"odt" ? odtBytes(document, path)
+                             : suffix == u"odt" ? OdtWriter::write(document, path)
                                                 : pdfBytes(document);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

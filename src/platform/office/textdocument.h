@@ -42,9 +42,11 @@ public:
     /// Moves the insertion point back to the start of the document.
     void setRangeStart();
 
-    /// Writes the document by the extension (.docx, .odt or .pdf, in any letter case). The file
-    /// is written under a temporary name beside the target and renamed, so a failure leaves the
-    /// old file, if any, untouched; failures throw WriteError naming the file.
+    /// Writes the document by the extension (.docx, .odt or .pdf, in any letter case), each in the
+    /// fonts the document names. Empty paragraphs at the end are left out: they print nothing but
+    /// could start a page of their own. The file is written under a temporary name beside the
+    /// target and renamed, so a failure leaves the old file, if any, untouched; failures throw
+    /// WriteError naming the file.
     void saveAs(const QString& path) const;
     /// The same for any document, such as a copy shown in a window.
     static void saveAs(const QTextDocument& document, const QString& path);
