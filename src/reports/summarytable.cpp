@@ -159,8 +159,10 @@ void writeHeader(Spreadsheet& sheet, const QStringList& tests)
 QStringList SummaryTable::users()
 {
     QStringList names;
+    // One look into the index per user and test below, not a reading of all of it.
     for (Query query = Database::instance().open(QStringLiteral(
-             "SELECT Username FROM USERS WHERE Status='U' AND ID IN (SELECT User_ID FROM Attestation)"));
+             "SELECT Username FROM Users WHERE Status='U' AND EXISTS (SELECT 1 FROM Attestation "
+             "WHERE Attestation.User_ID=Users.ID)"));
          !query.eof(); query.next())
         names.append(query.text(QStringLiteral("Username")));
     TextOrder::sort(names);
@@ -171,8 +173,9 @@ QStringList SummaryTable::tests(TestType type)
 {
     QStringList titles;
     for (Query query =
-             Database::instance().open(QStringLiteral("SELECT Title FROM Tests WHERE ID IN (SELECT Test_ID "
-                                                      "FROM Attestation) AND TestType=:TestType"),
+             Database::instance().open(QStringLiteral("SELECT Title FROM Tests WHERE EXISTS (SELECT 1 FROM "
+                                                      "Attestation WHERE Attestation.Test_ID=Tests.ID) AND "
+                                                      "TestType=:TestType"),
                                        {{QStringLiteral("TestType"), toStored(type)}});
          !query.eof(); query.next())
         titles.append(query.text(QStringLiteral("Title")));
