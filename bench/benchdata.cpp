@@ -1,4 +1,5 @@
 #include "benchdata.h"
+#include "floor.h"
 
 #include "foundation/databasecreation.h"
 #include "platform/database/database.h"
@@ -183,6 +184,7 @@ BenchData openBenchDatabase(const QString& folder)
     if (!QFile::copy(cache, data.path))
         qFatal("cannot copy the benchmark database to %s", qPrintable(data.path));
     QFile(data.path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    settleCopy(data.path);
 
     Database& db = Database::instance();
     db.connect(data.path);

@@ -90,13 +90,15 @@ private:
 
 /// Runs the registered benchmarks with the ratio table. By default each runs five times, the
 /// repetitions of all interleaved at random, so that a busy moment of the machine does not fall on
-/// one side only; flags given on the command line come later and win.
+/// one side only, and each warms up for half a second first (caches, the engine's pages, lazy
+/// set-up) unmeasured; flags given on the command line come later and win.
 inline void runWithFloors(int argc, char** argv)
 {
     std::vector<char*> args{argv[0]};
     static char repetitions[] = "--benchmark_repetitions=5";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.end(), {repetitions, interleave});
+    static char warmUp[] = "--benchmark_min_warmup_time=0.5";
+    args.insert(args.end(), {repetitions, interleave, warmUp});
     args.insert(args.end(), argv + 1, argv + argc);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
