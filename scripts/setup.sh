@@ -13,7 +13,7 @@ packages=(
     breeze-icon-theme fonts-liberation2 xdg-utils sqlite3 libbenchmark-dev
     libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
     libzip-dev libxlsxwriter-dev libfreexl-dev libsodium-dev catdoc
-    libqt6sql6-psql postgresql-15 postgresql-client-15
+    libqt6sql6-psql postgresql-15 postgresql-client-15 libpq-dev
 )
 
 missing=()
