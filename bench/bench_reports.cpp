@@ -1,7 +1,7 @@
 // The reports on an organisation's data (reportdata.h): the summary table of 500 users × 50 tests,
-// the answer statistics and the analysis of one test, and one session's protocol. Each report's
-// reading and building is set beside the raw SQL that reads the same rows; writing its file is
-// timed on its own. Each figure carries the peak memory it took ("peak_MiB": resident memory above
+// the answer statistics and the analysis of one test, the analysis wizard's list of tests, and one
+// session's protocol. Each report's reading and building is set beside its floor, the same rows
+// read by plain SQLite calls; writing its file is timed on its own. Each figure carries the peak memory it took ("peak_MiB": resident memory above
 // what the process held before, which must not grow with the rows read).
 #include "floor.h"
 #include "ratioreporter.h"
@@ -273,6 +273,30 @@ void statisticFloor(benchmark::State& state, int testId)
     }
 }
 
+// The wizard's list of tests that have answers, read each time its window shows.
+void analysisListProgram(benchmark::State& state)
+{
+    MemoryMeter meter(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ResultsAnalysis::testTitles());
+}
+
+void analysisListFloor(benchmark::State& state)
+{
+    FloorConnection floor(g_data.path);
+    sqlite3_stmt* titles = floor.prepare(
+        "SELECT Title FROM Tests WHERE EXISTS (SELECT 1 FROM Statistic WHERE Statistic.Test_ID=Tests.ID)");
+    MemoryMeter meter(state);
+    for (auto _ : state) {
+        QStringList list;
+        while (floor.step(titles))
+            list.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(titles, 0)),
+                                          sqlite3_column_bytes(titles, 0)));
+        list.sort();
+        benchmark::DoNotOptimize(list.size());
+    }
+}
+
 void timed(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
@@ -297,6 +321,12 @@ int main(int argc, char** argv)
     timed(benchmark::RegisterBenchmark("Protocol/program", protocolProgram));
     timed(benchmark::RegisterBenchmark("Protocol/floor", protocolFloor));
     timed(benchmark::RegisterBenchmark("Protocol, the .docx", protocolFile));
+    benchmark::RegisterBenchmark("Analysis, list of tests/program", analysisListProgram)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Analysis, list of tests/floor", analysisListFloor)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     for (const auto& [name, testId] : {std::pair{std::string("attestation"), g_data.attestationTestId},
                                         std::pair{std::string("scored"), g_data.scoredTestId}}) {
         timed(benchmark::RegisterBenchmark(("Statistics, " + name + "/program").c_str(), statisticsProgram, testId));
