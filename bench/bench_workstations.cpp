@@ -72,19 +72,40 @@ struct Answer
     qint64 atUs = 0; // monotonic clock, the same for every process
 };
 
-/// Starts eight workers of the program (or of the floor) on database, waits for them all and
-/// returns each one's answers.
+/// Starts eight workers of the program (or of the floor) on database, lets them begin their
+/// sessions together once all have logged in, waits for them all and returns each one's answers.
 std::vector<std::vector<Answer>> runWorkers(const QString& worker, const QString& database)
 {
     std::vector<std::unique_ptr<QProcess>> workers;
+    std::vector<QByteArray> output(kWorkstations);
     QEventLoop loop;
     int running = kWorkstations;
-    for (int w = 1; w <= kWorkstations; ++w) {
+    int ready = 0;
+    bool released = false;
+    // A worker that logs in slowly (the password hash takes a moment, and eight of them share two
+    // cores) would otherwise start when the others are nearly done, and no time would see all
+    // eight at work.
+    const auto release = [&] {
+        if (released)
+            return;
+        released = true;
+        for (auto& process : workers)
+            process->write("go\n");
+    };
+    for (int w = 0; w < kWorkstations; ++w) {
         auto process = std::make_unique<QProcess>();
         process->setProgram(worker);
-        process->setArguments({QStringLiteral("take"), database, QStringLiteral("load%1").arg(w), kPassword,
-                               QString::number(kSessions)});
-        QObject::connect(process.get(), &QProcess::finished, &loop, [&] {
+        process->setArguments({QStringLiteral("take"), database, QStringLiteral("load%1").arg(w + 1),
+                               kPassword, QString::number(kSessions), QStringLiteral("wait")});
+        QProcess* p = process.get();
+        QObject::connect(p, &QProcess::readyReadStandardOutput, &loop, [&, p, w] {
+            const bool wasReady = output[size_t(w)].startsWith("ready\n");
+            output[size_t(w)] += p->readAllStandardOutput();
+            if (!wasReady && output[size_t(w)].startsWith("ready\n") && ++ready == kWorkstations)
+                release();
+        });
+        QObject::connect(p, &QProcess::finished, &loop, [&] {
+            release(); // one that failed must not leave the others waiting
             if (--running == 0)
                 loop.quit();
         });
@@ -97,13 +118,15 @@ std::vector<std::vector<Answer>> runWorkers(const QString& worker, const QString
     loop.exec();
 
     std::vector<std::vector<Answer>> answers;
-    for (auto& process : workers) {
-        const QByteArray errors = process->readAllStandardError();
-        if (process->state() != QProcess::NotRunning || process->exitStatus() != QProcess::NormalExit ||
-            process->exitCode() != 0 || !errors.isEmpty())
+    for (int w = 0; w < kWorkstations; ++w) {
+        QProcess& process = *workers[size_t(w)];
+        const QByteArray errors = process.readAllStandardError();
+        if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0 || !errors.isEmpty())
             throw std::runtime_error("a workstation failed: " + errors.toStdString());
         std::vector<Answer> mine;
-        for (const QByteArray& line : process->readAllStandardOutput().split('\n')) {
+        output[size_t(w)] += process.readAllStandardOutput();
+        for (const QByteArray& line : output[size_t(w)].split('\n')) {
             const QList<QByteArray> fields = line.split(' ');
             if (fields.size() == 4 && fields.at(0) == "answer")
                 mine.push_back({fields.at(2).toLongLong(), fields.at(3).toLongLong()});
@@ -154,6 +177,8 @@ void measure(benchmark::State& state, const std::string& engine, const std::stri
             double window = 0;
             Figures figures;
             figures.answersPerSecond = sustainedRate(answers, window);
+            if (window <= 0)
+                throw std::runtime_error("no moment saw all eight workstations at work");
             std::vector<qint64> seen;
             for (const Answer& a : answers.front())
                 seen.push_back(a.tookUs);

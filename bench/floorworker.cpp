@@ -7,7 +7,8 @@
 //                     (microseconds of the machine's monotonic clock)
 //   end ID COUNT      the session ended, COUNT answers stored
 //
-//   floorworker take DB LOGIN PASSWORD SESSIONS
+//   floorworker take DB LOGIN PASSWORD SESSIONS [wait]
+//     wait: once logged in, print "ready" and wait for a line on stdin before the first session
 #include "floor.h"
 
 #include <QString>
@@ -305,7 +306,7 @@ Shown show(Link& link, long long testId, int num)
     return shown;
 }
 
-int take(Link& link, const std::string& login, const std::string& password, int sessions)
+int take(Link& link, const std::string& login, const std::string& password, int sessions, bool wait)
 {
     const Rows account = link.run(UserByLogin, {text(login)});
     if (account.rows.empty() ||
@@ -316,6 +317,12 @@ int take(Link& link, const std::string& login, const std::string& password, int 
     const long long userId = std::stoll(account.at(0, "ID"));
     const std::string username = account.at(0, "Username");
     link.run(LogEvent, {text("Вход в профиль обычного пользователя"), text(login)});
+    if (wait) {
+        say("ready");
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            return 2;
+    }
 
     for (int s = 0; s < sessions; ++s) {
         const Rows open = link.run(OpenTitles, {text(username)});
@@ -402,13 +409,14 @@ int take(Link& link, const std::string& login, const std::string& password, int 
 
 int main(int argc, char** argv)
 {
-    if (argc != 6 || std::string(argv[1]) != "take" || sodium_init() < 0)
+    if (argc < 6 || argc > 7 || std::string(argv[1]) != "take" || sodium_init() < 0)
         return 2;
+    const bool wait = argc == 7 && std::string(argv[6]) == "wait";
     const std::string database = argv[2];
     std::unique_ptr<Link> link;
     if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0)
         link = std::make_unique<ServerLink>(database);
     else
         link = std::make_unique<FileLink>(QString::fromLocal8Bit(argv[2]));
-    return take(*link, argv[3], argv[4], std::atoi(argv[5]));
+    return take(*link, argv[3], argv[4], std::atoi(argv[5]), wait);
 }

@@ -7,7 +7,9 @@
 //   end ID COUNT      the session ended, COUNT answers stored
 // Every message with a warning or error icon goes to stderr and makes the exit status 1.
 //
-//   loadworker take DB LOGIN PASSWORD SESSIONS [rollback] [stop-after N | stop-in-store N]
+//   loadworker take DB LOGIN PASSWORD SESSIONS [rollback] [stop-after N | stop-in-store N] [wait]
+//     wait:            once logged in, print "ready" and wait for a line on stdin before the first
+//                      session, so that several workers start their sessions together
 //     stop-after N:    after the N-th stored answer of the first session, print "stopped" and wait
 //     stop-in-store N: in the store of answer N+1, once its Statistic row (the last) is written, print
 //                      "in-store" and wait (the test kills the process there); a database file only
@@ -90,8 +92,11 @@ int take(const QStringList& args, ReportingMessages& messages)
     const int sessions = args.at(3).toInt();
     int stopAfter = -1;
     int stopInStore = -1;
+    bool wait = false;
     for (qsizetype i = 4; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("stop-after"))
+        if (args.at(i) == QLatin1String("wait"))
+            wait = true;
+        else if (args.at(i) == QLatin1String("stop-after"))
             stopAfter = args.at(++i).toInt();
         else if (args.at(i) == QLatin1String("stop-in-store"))
             stopInStore = args.at(++i).toInt();
@@ -102,6 +107,12 @@ int take(const QStringList& args, ReportingMessages& messages)
     }
     if (Login::logIn(login, args.at(2)) != LoginRoute::User)
         return 2;
+    if (wait) {
+        say("ready");
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            return 2;
+    }
     const CurrentUser& user = currentUser();
     for (int s = 0; s < sessions; ++s) {
         const QStringList open = TaskList::openTitles(user.username);
