@@ -1,7 +1,9 @@
 // Importing a test of 1,000 questions with 5 options each from a text file, a document and a
-// sheet, and writing its printable key, each beside the same 6,000 rows (the test, its questions
-// and options) inserted in one transaction by plain SQLite calls. The reading of each file alone
-// is measured too: the import should stay within a few times the floor plus its reading.
+// sheet, each beside the same 6,000 rows (the test, its questions and options) inserted in one
+// transaction by plain SQLite calls. The reading of each file alone is measured too: the import
+// should stay within a few times the floor plus its reading. Writing the test's printable key is
+// set beside the same rows read by plain SQLite calls and the same paragraphs written straight
+// into a .docx by libzip.
 #include "floor.h"
 #include "ratioreporter.h"
 
@@ -20,8 +22,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <zip.h>
 
 namespace {
 
@@ -150,17 +155,132 @@ void insertFloor(benchmark::State& state)
     }
 }
 
+int g_keyTestId = 0;
+
 void keyProgram(benchmark::State& state)
 {
-    const int id = TestImport::import(QStringLiteral("Ключ %1").arg(++g_titles), TestType::Attestation,
-                                      ServiceFormat::Marks::defaults(TestType::Attestation),
-                                      QDir(g_folder).filePath(QStringLiteral("test.txt")));
     const QString path = QDir(g_folder).filePath(QStringLiteral("key.docx"));
     for (auto _ : state) {
-        if (!TestPrint::exportTest(id, TestType::Attestation, TestPrint::Form::Key, path)) {
+        if (!TestPrint::exportTest(g_keyTestId, TestType::Attestation, TestPrint::Form::Key, path)) {
             state.SkipWithError("the key was not written");
             break;
         }
+    }
+}
+
+QByteArray escaped(const char* text, int size)
+{
+    QByteArray out;
+    out.reserve(size + 16);
+    for (int i = 0; i < size; ++i) {
+        switch (text[i]) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        default:
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A paragraph of one run, bold or not, in the document's 12-point font.
+void paragraph(QByteArray& body, const QByteArray& text, bool bold)
+{
+    body += "<w:p><w:r><w:rPr>";
+    if (bold)
+        body += "<w:b/>";
+    body += "<w:sz w:val=\"24\"/></w:rPr><w:t xml:space=\"preserve\">";
+    body += text;
+    body += "</w:t></w:r></w:p>";
+}
+
+void addToZip(zip_t* archive, const char* name, const QByteArray& bytes)
+{
+    zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    if (!source || zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0)
+        qFatal("cannot add %s to the key", name);
+}
+
+void keyFloor(benchmark::State& state)
+{
+    FloorConnection floor(g_database);
+    sqlite3_stmt* title = floor.prepare("SELECT Title FROM Tests WHERE ID=?1");
+    sqlite3_stmt* options = floor.prepare(
+        "SELECT Answers.Question_ID, Answers.Answer, Answers.Plus, Answers.Score FROM Answers INNER JOIN "
+        "Questions ON Answers.Question_ID=Questions.ID WHERE Questions.Test_ID=?1 ORDER BY "
+        "Answers.Question_ID, "
+        "Answers.Num");
+    sqlite3_stmt* questions =
+        floor.prepare("SELECT ID, Question, Num FROM Questions WHERE Test_ID=?1 ORDER BY Num");
+    const QByteArray path = QDir(g_folder).filePath(QStringLiteral("key-floor.docx")).toLocal8Bit();
+    const QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "</Types>";
+    const QByteArray relations =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"word/document.xml\"/></Relationships>";
+    const auto column = [](sqlite3_stmt* statement, int c) {
+        return escaped(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                       sqlite3_column_bytes(statement, c));
+    };
+    for (auto _ : state) {
+        QByteArray body =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+            "<w:body>";
+        sqlite3_bind_int(title, 1, g_keyTestId);
+        while (floor.step(title)) {
+            body +=
+                "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:b/><w:color w:val=\"FF0000\"/>"
+                "<w:sz w:val=\"36\"/></w:rPr><w:t xml:space=\"preserve\">Тест \"";
+            body += column(title, 0);
+            body += "\"</w:t></w:r></w:p>";
+        }
+        paragraph(body, QByteArray(), false);
+        QHash<std::int64_t, std::vector<std::pair<QByteArray, bool>>> byQuestion;
+        sqlite3_bind_int(options, 1, g_keyTestId);
+        while (floor.step(options))
+            byQuestion[sqlite3_column_int64(options, 0)].emplace_back(column(options, 1),
+                                                                      sqlite3_column_int(options, 2) != 0);
+        sqlite3_bind_int(questions, 1, g_keyTestId);
+        int position = 0;
+        while (floor.step(questions)) {
+            ++position;
+            paragraph(body,
+                      (position <= 9 ? QByteArray("0") : QByteArray()) +
+                          QByteArray::number(sqlite3_column_int(questions, 2)) + ". " + column(questions, 1),
+                      true);
+            for (const auto& [text, plus] : byQuestion.value(sqlite3_column_int64(questions, 0)))
+                paragraph(body, "      " + text, plus);
+            paragraph(body, QByteArray(), false);
+        }
+        body += "</w:body></w:document>";
+
+        int error = 0;
+        zip_t* archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        if (!archive)
+            qFatal("cannot write the floor's key");
+        addToZip(archive, "[Content_Types].xml", types);
+        addToZip(archive, "_rels/.rels", relations);
+        addToZip(archive, "word/document.xml", body);
+        if (zip_close(archive) != 0)
+            qFatal("cannot write the floor's key");
     }
 }
 
@@ -192,8 +312,11 @@ int main(int argc, char** argv)
         timed(benchmark::RegisterBenchmark((name + "/floor").c_str(), insertFloor));
         timed(benchmark::RegisterBenchmark(("Read " + suffix.toStdString()).c_str(), readFile, suffix));
     }
+    g_keyTestId = TestImport::import(QStringLiteral("Ключ"), TestType::Attestation,
+                                     ServiceFormat::Marks::defaults(TestType::Attestation),
+                                     QDir(g_folder).filePath(QStringLiteral("test.txt")));
     timed(benchmark::RegisterBenchmark("Key docx/program", keyProgram));
-    timed(benchmark::RegisterBenchmark("Key docx/floor", insertFloor));
+    timed(benchmark::RegisterBenchmark("Key docx/floor", keyFloor));
     runWithFloors(argc, argv);
     Database::instance().disconnect();
     return 0;

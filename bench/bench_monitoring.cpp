@@ -1,5 +1,6 @@
 // Action monitoring on a log of 200,000 events: the first page of one month, and the first page of
-// the whole log as the window opens, beside the same rows read by plain SQLite calls.
+// the whole log as the window opens, beside the floor: the program's statement (newest first, events
+// of one second in the program's fixed order) prepared once and its rows read by plain SQLite calls.
 #include "benchdata.h"
 #include "floor.h"
 #include "ratioreporter.h"
@@ -62,11 +63,12 @@ void monthProgram(benchmark::State& state)
 
 void monthFloor(benchmark::State& state)
 {
-    pageFloor(
-        state,
-        "SELECT * FROM Log WHERE EventTime>=?1 AND EventTime<?2 ORDER BY EventTime DESC LIMIT ?3 OFFSET ?4",
-        {g_monthStart.toString(Qt::ISODate).toUtf8() + " 00:00:00",
-         g_monthEnd.addDays(1).toString(Qt::ISODate).toUtf8() + " 00:00:00"});
+    pageFloor(state,
+              "SELECT * FROM Log WHERE EventTime>=?1 AND EventTime<?2 ORDER BY EventTime DESC, Event DESC, "
+              "Login DESC "
+              "LIMIT ?3 OFFSET ?4",
+              {g_monthStart.toString(Qt::ISODate).toUtf8() + " 00:00:00",
+               g_monthEnd.addDays(1).toString(Qt::ISODate).toUtf8() + " 00:00:00"});
 }
 
 void wholeLogProgram(benchmark::State& state)
@@ -76,7 +78,8 @@ void wholeLogProgram(benchmark::State& state)
 
 void wholeLogFloor(benchmark::State& state)
 {
-    pageFloor(state, "SELECT * FROM Log ORDER BY EventTime DESC LIMIT ?1 OFFSET ?2", {});
+    pageFloor(state, "SELECT * FROM Log ORDER BY EventTime DESC, Event DESC, Login DESC LIMIT ?1 OFFSET ?2",
+              {});
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The reports on an organisation's data (reportdata.h): the summary table of 500 users × 50 tests,
-// the answer statistics and the analysis of one test, and one session's protocol. Each report's
-// reading and building is set beside the raw SQL that reads the same rows; writing its file is
-// timed on its own. Each figure carries the peak memory it took ("peak_MiB": resident memory above
+// the answer statistics and the analysis of one test, the analysis wizard's list of tests, and one
+// session's protocol. Each report's reading and building is set beside its floor, the same rows
+// read by plain SQLite calls; writing its file is timed on its own. Each figure carries the peak memory it took ("peak_MiB": resident memory above
 // what the process held before, which must not grow with the rows read).
 #include "floor.h"
 #include "ratioreporter.h"
@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -94,23 +95,69 @@ void summaryFile(benchmark::State& state)
         sheet.saveAs(path);
 }
 
+// The program's statements, prepared once, and the table's texts from their rows: the percentage of
+// each user's newest session on each test, with its date in the note, or the note of no result.
 void summaryFloor(benchmark::State& state)
 {
+    const SummaryTable::Request request = summaryRequest();
     FloorConnection floor(g_data.path);
+    sqlite3_stmt* users = floor.prepare("SELECT ID, Username FROM Users WHERE Status='U'");
+    sqlite3_stmt* tests = floor.prepare("SELECT ID, Title FROM Tests WHERE TestType=?1");
     sqlite3_stmt* sessions = floor.prepare(
-        "SELECT ID, User_ID, Test_ID, AttestationDate, QuestionsCount, RightAnswers, Score FROM Attestation");
+        "SELECT User_ID, Test_ID, AttestationDate, QuestionsCount, RightAnswers, Score FROM Attestation WHERE ID "
+        "IN (SELECT max(ID) FROM Attestation WHERE QuestionsCount<>0 GROUP BY User_ID, Test_ID) AND Test_ID IN "
+        "(SELECT ID FROM Tests WHERE TestType=?1)");
+    const QLocale locale;
+    const QString noResult = QStringLiteral("Нет результата по состоянию на ") +
+                             locale.toString(request.now.date(), QLocale::ShortFormat) + QStringLiteral(" - ") +
+                             locale.toString(request.now.time(), QStringLiteral("HH:mm:ss"));
+    const auto text = [](sqlite3_stmt* statement, int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    };
     MemoryMeter meter(state);
     for (auto _ : state) {
-        // The newest session of every user and test, picked while reading.
-        QHash<qint64, std::array<std::int64_t, 2>> newest;
+        // Rows and columns by name, as the request gives them.
+        QHash<QString, qint64> userIds;
+        while (floor.step(users))
+            userIds.insert(text(users, 1), sqlite3_column_int64(users, 0));
+        QHash<QString, qint64> testIds;
+        sqlite3_bind_int(tests, 1, 1);
+        while (floor.step(tests))
+            testIds.insert(text(tests, 1), sqlite3_column_int64(tests, 0));
+        QHash<qint64, qsizetype> row;
+        for (qsizetype u = 0; u < request.users.size(); ++u)
+            row.insert(userIds.value(request.users.at(u)), u);
+        QHash<qint64, qsizetype> column;
+        for (qsizetype t = 0; t < request.tests.size(); ++t)
+            column.insert(testIds.value(request.tests.at(t)), t);
+
+        // The cells: a value and a note each.
+        const qsizetype width = request.tests.size();
+        std::vector<QString> values(size_t(request.users.size() * width));
+        std::vector<QString> notes(values.size(), noResult);
+        QHash<QByteArray, QString> days;
+        sqlite3_bind_int(sessions, 1, 1);
         while (floor.step(sessions)) {
-            const qint64 key = (sqlite3_column_int64(sessions, 1) << 32) | sqlite3_column_int64(sessions, 2);
-            std::array<std::int64_t, 2>& cell = newest[key];
-            const std::int64_t id = sqlite3_column_int64(sessions, 0);
-            if (id > cell[0])
-                cell = {id, touchRow(sessions)};
+            const auto r = row.constFind(sqlite3_column_int64(sessions, 0));
+            const auto c = column.constFind(sqlite3_column_int64(sessions, 1));
+            if (r == row.cend() || c == column.cend())
+                continue;
+            const qsizetype cell = *r * width + *c;
+            values[size_t(cell)] = QString::number(sqlite3_column_int64(sessions, 4) * 100 /
+                                                   sqlite3_column_int64(sessions, 3)) +
+                                   u'%';
+            const QByteArray stored(reinterpret_cast<const char*>(sqlite3_column_text(sessions, 2)),
+                                    sqlite3_column_bytes(sessions, 2));
+            auto day = days.find(stored);
+            if (day == days.end())
+                day = days.insert(stored, locale.toString(QDate::fromString(QString::fromLatin1(stored.left(10)),
+                                                                            Qt::ISODate),
+                                                          QLocale::ShortFormat));
+            notes[size_t(cell)] = QStringLiteral("Дата тестирования: ") + *day;
         }
-        benchmark::DoNotOptimize(newest.size());
+        benchmark::DoNotOptimize(values.data());
+        benchmark::DoNotOptimize(notes.data());
     }
 }
 
@@ -226,6 +273,30 @@ void statisticFloor(benchmark::State& state, int testId)
     }
 }
 
+// The wizard's list of tests that have answers, read each time its window shows.
+void analysisListProgram(benchmark::State& state)
+{
+    MemoryMeter meter(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ResultsAnalysis::testTitles());
+}
+
+void analysisListFloor(benchmark::State& state)
+{
+    FloorConnection floor(g_data.path);
+    sqlite3_stmt* titles = floor.prepare(
+        "SELECT Title FROM Tests WHERE EXISTS (SELECT 1 FROM Statistic WHERE Statistic.Test_ID=Tests.ID)");
+    MemoryMeter meter(state);
+    for (auto _ : state) {
+        QStringList list;
+        while (floor.step(titles))
+            list.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(titles, 0)),
+                                          sqlite3_column_bytes(titles, 0)));
+        list.sort();
+        benchmark::DoNotOptimize(list.size());
+    }
+}
+
 void timed(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
@@ -250,6 +321,12 @@ int main(int argc, char** argv)
     timed(benchmark::RegisterBenchmark("Protocol/program", protocolProgram));
     timed(benchmark::RegisterBenchmark("Protocol/floor", protocolFloor));
     timed(benchmark::RegisterBenchmark("Protocol, the .docx", protocolFile));
+    benchmark::RegisterBenchmark("Analysis, list of tests/program", analysisListProgram)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Analysis, list of tests/floor", analysisListFloor)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     for (const auto& [name, testId] : {std::pair{std::string("attestation"), g_data.attestationTestId},
                                         std::pair{std::string("scored"), g_data.scoredTestId}}) {
         timed(benchmark::RegisterBenchmark(("Statistics, " + name + "/program").c_str(), statisticsProgram, testId));

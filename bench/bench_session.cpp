@@ -26,15 +26,30 @@ public:
 BenchData g_data;
 const QString g_title = QStringLiteral("Большой тест");
 
+// A session starts from an open task of its user, as at a workstation.
+bool startSession(Session& session)
+{
+    Database::instance().execute(QStringLiteral("INSERT INTO Tasks (User_ID, Test_ID) VALUES (:User_ID, :Test_ID)"),
+                                 {{QStringLiteral("User_ID"), g_data.userId}, {QStringLiteral("Test_ID"), g_data.bigTestId}});
+    return session.start(g_data.bigTestId, g_title, g_data.userId, g_data.userLogin);
+}
+
 void answerProgram(benchmark::State& state)
 {
     Session session;
-    session.start(g_data.bigTestId, g_title, g_data.userId, QStringLiteral("bench"));
+    if (!startSession(session)) {
+        state.SkipWithError("the session did not start");
+        return;
+    }
     for (auto _ : state) {
         if (!session.isRunning()) {
             state.PauseTiming();
-            session.start(g_data.bigTestId, g_title, g_data.userId, QStringLiteral("bench"));
+            const bool started = startSession(session);
             state.ResumeTiming();
+            if (!started) {
+                state.SkipWithError("the session did not start");
+                break;
+            }
         }
         session.toggle(0);
         if (!session.answer()) {

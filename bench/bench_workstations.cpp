@@ -1,7 +1,9 @@
 // Eight workstations taking tests at full speed on one database at once, each its own process
 // (the load test's worker): the answers per second the eight sustain together, and the time one
-// answer takes as one of them sees it. On an SQLite file (WAL) and on a PostgreSQL server, with
-// both engines side by side at the end.
+// answer takes as one of them sees it. On an SQLite file (WAL) and on a PostgreSQL server, each
+// beside its floor: eight processes that run the program's statements, prepared once, by plain
+// calls (bench/floorworker.cpp). Five runs of each by default, interleaved; the table at the end
+// gives their medians with the lowest and highest.
 //
 // The server: VESKORA_BENCH_POSTGRESQL, the address of a role that may create databases, or else a
 // private one started by scripts/postgresql.sh on a free port, its commits flushed to disk as the
@@ -59,8 +61,8 @@ struct Figures
     double p95Ms = 0;
 };
 
-// Every run's figures by engine, for the table at the end.
-std::map<std::string, std::vector<Figures>> g_runs;
+// Every run's figures by engine and part ("program" or "floor"), in the order run, for the table.
+std::map<std::string, std::map<std::string, std::vector<Figures>>> g_runs;
 QString g_storedPassword;
 QString g_serverAddress; // empty when no server could be had
 
@@ -70,18 +72,40 @@ struct Answer
     qint64 atUs = 0; // monotonic clock, the same for every process
 };
 
-/// Starts the eight workers on database, waits for them all and returns each one's answers.
-std::vector<std::vector<Answer>> runWorkers(const QString& database)
+/// Starts eight workers of the program (or of the floor) on database, lets them begin their
+/// sessions together once all have logged in, waits for them all and returns each one's answers.
+std::vector<std::vector<Answer>> runWorkers(const QString& worker, const QString& database)
 {
     std::vector<std::unique_ptr<QProcess>> workers;
+    std::vector<QByteArray> output(kWorkstations);
     QEventLoop loop;
     int running = kWorkstations;
-    for (int w = 1; w <= kWorkstations; ++w) {
+    int ready = 0;
+    bool released = false;
+    // A worker that logs in slowly (the password hash takes a moment, and eight of them share two
+    // cores) would otherwise start when the others are nearly done, and no time would see all
+    // eight at work.
+    const auto release = [&] {
+        if (released)
+            return;
+        released = true;
+        for (auto& process : workers)
+            process->write("go\n");
+    };
+    for (int w = 0; w < kWorkstations; ++w) {
         auto process = std::make_unique<QProcess>();
-        process->setProgram(QStringLiteral(VESKORA_LOAD_WORKER));
-        process->setArguments({QStringLiteral("take"), database, QStringLiteral("load%1").arg(w), kPassword,
-                               QString::number(kSessions)});
-        QObject::connect(process.get(), &QProcess::finished, &loop, [&] {
+        process->setProgram(worker);
+        process->setArguments({QStringLiteral("take"), database, QStringLiteral("load%1").arg(w + 1),
+                               kPassword, QString::number(kSessions), QStringLiteral("wait")});
+        QProcess* p = process.get();
+        QObject::connect(p, &QProcess::readyReadStandardOutput, &loop, [&, p, w] {
+            const bool wasReady = output[size_t(w)].startsWith("ready\n");
+            output[size_t(w)] += p->readAllStandardOutput();
+            if (!wasReady && output[size_t(w)].startsWith("ready\n") && ++ready == kWorkstations)
+                release();
+        });
+        QObject::connect(p, &QProcess::finished, &loop, [&] {
+            release(); // one that failed must not leave the others waiting
             if (--running == 0)
                 loop.quit();
         });
@@ -94,13 +118,15 @@ std::vector<std::vector<Answer>> runWorkers(const QString& database)
     loop.exec();
 
     std::vector<std::vector<Answer>> answers;
-    for (auto& process : workers) {
-        const QByteArray errors = process->readAllStandardError();
-        if (process->state() != QProcess::NotRunning || process->exitStatus() != QProcess::NormalExit ||
-            process->exitCode() != 0 || !errors.isEmpty())
+    for (int w = 0; w < kWorkstations; ++w) {
+        QProcess& process = *workers[size_t(w)];
+        const QByteArray errors = process.readAllStandardError();
+        if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0 || !errors.isEmpty())
             throw std::runtime_error("a workstation failed: " + errors.toStdString());
         std::vector<Answer> mine;
-        for (const QByteArray& line : process->readAllStandardOutput().split('\n')) {
+        output[size_t(w)] += process.readAllStandardOutput();
+        for (const QByteArray& line : output[size_t(w)].split('\n')) {
             const QList<QByteArray> fields = line.split(' ');
             if (fields.size() == 4 && fields.at(0) == "answer")
                 mine.push_back({fields.at(2).toLongLong(), fields.at(3).toLongLong()});
@@ -136,18 +162,23 @@ double percentile(std::vector<qint64> values, double p)
     return double(values[at]) / 1000.0;
 }
 
-void measure(benchmark::State& state, const std::string& engine, const std::function<QString()>& freshDatabase)
+void measure(benchmark::State& state, const std::string& engine, const std::string& part,
+             const std::function<QString()>& freshDatabase)
 {
+    const QString worker =
+        part == "floor" ? QStringLiteral(VESKORA_FLOOR_WORKER) : QStringLiteral(VESKORA_LOAD_WORKER);
     for (auto _ : state) {
         try {
             const QString database = freshDatabase();
             // The bench's own connection takes no part.
             LoadFixture::addWorkstations(kWorkstations, kSessions, g_storedPassword);
             Database::instance().disconnect();
-            const auto answers = runWorkers(database);
+            const auto answers = runWorkers(worker, database);
             double window = 0;
             Figures figures;
             figures.answersPerSecond = sustainedRate(answers, window);
+            if (window <= 0)
+                throw std::runtime_error("no moment saw all eight workstations at work");
             std::vector<qint64> seen;
             for (const Answer& a : answers.front())
                 seen.push_back(a.tookUs);
@@ -157,7 +188,7 @@ void measure(benchmark::State& state, const std::string& engine, const std::func
             state.counters["answers/s"] = figures.answersPerSecond;
             state.counters["median_ms"] = figures.medianMs;
             state.counters["p95_ms"] = figures.p95Ms;
-            g_runs[engine].push_back(figures);
+            g_runs[engine][part].push_back(figures);
         } catch (const DatabaseError& e) {
             state.SkipWithError(e.message().toStdString().c_str());
             break;
@@ -199,30 +230,66 @@ QString runScript(const QStringList& arguments)
     return QString::fromUtf8(script.readAllStandardOutput()).trimmed();
 }
 
-QString median(const std::vector<Figures>& runs, double Figures::*figure)
+QString spread(std::vector<double> values, int decimals, const char* unit = "")
 {
-    if (runs.empty())
+    if (values.empty())
         return QStringLiteral("—");
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double middle = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const auto number = [&](double v) {
+        return QString(QString::number(v, 'f', decimals) + QLatin1String(unit));
+    };
+    if (n == 1)
+        return number(middle);
+    return number(middle) + QStringLiteral(" (") + number(values.front()) + QStringLiteral(" - ") +
+           number(values.back()) + u')';
+}
+
+std::vector<double> each(const std::vector<Figures>& runs, double Figures::*figure)
+{
     std::vector<double> values;
     for (const Figures& f : runs)
         values.push_back(f.*figure);
-    std::sort(values.begin(), values.end());
-    return QString::number(values[values.size() / 2], 'f', figure == &Figures::answersPerSecond ? 0 : 2);
+    return values;
+}
+
+// Time per answer of the program over the floor's, run by run: the floor's rate over the program's.
+std::vector<double> ratios(const std::vector<Figures>& program, const std::vector<Figures>& floor)
+{
+    std::vector<double> values;
+    for (size_t i = 0; i < std::min(program.size(), floor.size()); ++i) {
+        if (program[i].answersPerSecond > 0)
+            values.push_back(floor[i].answersPerSecond / program[i].answersPerSecond);
+    }
+    return values;
 }
 
 void printTable()
 {
-    const auto& file = g_runs[std::string("sqlite-wal")];
-    const auto& server = g_runs[std::string("postgresql")];
+    const char* engines[] = {"sqlite-wal", "postgresql"};
+    size_t most = 0;
+    for (const char* engine : engines)
+        for (const auto& [part, runs] : g_runs[engine])
+            most = std::max(most, runs.size());
     std::printf("\n%d workstations at once, %d sessions each%s\n", kWorkstations, kSessions,
-                file.size() > 1 || server.size() > 1 ? " (medians of the runs)" : "");
-    std::printf("%-36s %14s %14s\n", "", "SQLite (WAL)", "PostgreSQL");
-    const std::pair<const char*, double Figures::*> rows[] = {
-        {"answers per second, the eight", &Figures::answersPerSecond},
-        {"one answer, median, ms", &Figures::medianMs},
-        {"one answer, 95th percentile, ms", &Figures::p95Ms}};
-    for (const auto& [label, figure] : rows)
-        std::printf("%-36s %14s %14s\n", label, qPrintable(median(file, figure)), qPrintable(median(server, figure)));
+                most > 1 ? ": medians of the runs (lowest - highest)" : "");
+    std::printf("%-40s %28s %28s\n", "", "SQLite (WAL)", "PostgreSQL");
+    const auto row = [&](const char* label, const std::function<QString(const char*)>& cell) {
+        std::printf("%-40s %28s %28s\n", label, qPrintable(cell(engines[0])), qPrintable(cell(engines[1])));
+    };
+    const auto figure = [&](const char* part, double Figures::*f, int decimals) {
+        return [=](const char* engine) { return spread(each(g_runs[engine][part], f), decimals); };
+    };
+    row("answers per second, the eight", figure("program", &Figures::answersPerSecond, 0));
+    row("  the floor's", figure("floor", &Figures::answersPerSecond, 0));
+    row("time per answer, program / floor", [](const char* engine) {
+        return spread(ratios(g_runs[engine]["program"], g_runs[engine]["floor"]), 2, "x");
+    });
+    row("one answer, median, ms", figure("program", &Figures::medianMs, 2));
+    row("  the floor's", figure("floor", &Figures::medianMs, 2));
+    row("one answer, 95th percentile, ms", figure("program", &Figures::p95Ms, 2));
+    row("  the floor's", figure("floor", &Figures::p95Ms, 2));
     std::fflush(stdout);
 }
 
@@ -249,7 +316,7 @@ int main(int argc, char** argv)
     g_serverAddress = qEnvironmentVariable("VESKORA_BENCH_POSTGRESQL");
     if (g_serverAddress.isEmpty()) {
         const int port = freePort();
-        g_serverAddress = port ? runScript({QStringLiteral("start"), folder, QString::number(port)}) : QString();
+        g_serverAddress = port ? runScript({QStringLiteral("fresh"), folder, QString::number(port)}) : QString();
         ownServer = !g_serverAddress.isEmpty();
     }
     auto stopServer = qScopeGuard([&] {
@@ -271,17 +338,29 @@ int main(int argc, char** argv)
         return url.toString();
     };
 
-    benchmark::RegisterBenchmark("Workstations8/sqlite-wal",
-                                 [&](benchmark::State& state) { measure(state, "sqlite-wal", freshFile); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kSecond);
-    benchmark::RegisterBenchmark("Workstations8/postgresql",
-                                 [&](benchmark::State& state) { measure(state, "postgresql", freshServerDatabase); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kSecond);
-    benchmark::Initialize(&argc, argv);
+    for (const std::string part : {"program", "floor"}) {
+        benchmark::RegisterBenchmark(
+            ("Workstations8/sqlite-wal/" + part).c_str(),
+            [&, part](benchmark::State& state) { measure(state, "sqlite-wal", part, freshFile); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+        benchmark::RegisterBenchmark(
+            ("Workstations8/postgresql/" + part).c_str(),
+            [&, part](benchmark::State& state) { measure(state, "postgresql", part, freshServerDatabase); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+    }
+    // Five runs of each by default, interleaved, so that a busy spell of the machine does not fall on
+    // one engine or part only; flags given on the command line come later and win.
+    std::vector<char*> args{argv[0]};
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.end(), {repetitions, interleave});
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printTable();

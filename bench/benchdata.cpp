@@ -1,4 +1,5 @@
 #include "benchdata.h"
+#include "floor.h"
 
 #include "foundation/databasecreation.h"
 #include "platform/database/database.h"
@@ -183,10 +184,12 @@ BenchData openBenchDatabase(const QString& folder)
     if (!QFile::copy(cache, data.path))
         qFatal("cannot copy the benchmark database to %s", qPrintable(data.path));
     QFile(data.path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    settleCopy(data.path);
 
     Database& db = Database::instance();
     db.connect(data.path);
     data.userId = 2;
+    data.userLogin = login(2);
     const Query test = db.open(QStringLiteral("SELECT ID, QuestionsCount FROM Tests WHERE Title=:Title"),
                                {{QStringLiteral("Title"), bigTestTitle}});
     data.bigTestId = test.integer(QStringLiteral("ID"));

@@ -10,6 +10,7 @@ struct BenchData
 {
     QString path;
     int userId = 0;
+    QString userLogin; // the login of userId
     int bigTestId = 0;
     int bigTestQuestions = 0;
 };

@@ -2,8 +2,13 @@
 
 #include "platform/database/sqlitetext.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 FloorConnection::FloorConnection(const QString& path) : m_path(path.toUtf8())
 {
@@ -55,4 +60,24 @@ void FloorConnection::fail(const char* what)
     std::fprintf(stderr, "floor connection to %s: %s: %s\n", m_path.constData(), what,
                  m_db ? sqlite3_errmsg(m_db) : "no connection");
     std::exit(1);
+}
+
+void settleCopy(const QString& path)
+{
+    const QByteArray file = path.toLocal8Bit();
+    const int fd = ::open(file.constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        std::fprintf(stderr, "cannot flush %s\n", file.constData());
+        std::exit(1);
+    }
+    std::vector<char> buffer(1 << 20);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
+    // The folder's entry of the new file too.
+    const QByteArray folder = QFileInfo(path).absolutePath().toLocal8Bit();
+    if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }

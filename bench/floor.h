@@ -36,6 +36,11 @@ private:
     QByteArray m_path;
 };
 
+/// Makes a freshly copied database file ready to be measured on: its pages are flushed to the
+/// disk, so that no writeback of the copy falls into a figure, and read once, so that the first
+/// run does not read from the disk what the others find in memory.
+void settleCopy(const QString& path);
+
 /// Binds a UTF-8 text that outlives the statement's next reset.
 inline void bindText(sqlite3_stmt* statement, int index, const QByteArray& text)
 {

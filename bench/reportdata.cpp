@@ -197,6 +197,7 @@ ReportData openReportDatabase(const QString& folder)
     if (!QFile::copy(cache, data.path))
         qFatal("cannot copy the benchmark database to %s", qPrintable(data.path));
     QFile(data.path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    settleCopy(data.path);
 
     Database& db = Database::instance();
     db.connect(data.path);

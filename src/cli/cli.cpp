@@ -1,12 +1,12 @@
 #include "cli/cli.h"
 #include "cli/command.h"
+#include "cli/commandline.h"
 
 #include "access/login.h"
 #include "foundation/startup.h"
 #include "platform/database/database.h"
 #include "platform/database/databaseerror.h"
 
-#include <QCommandLineParser>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -72,23 +72,6 @@ void printCommandHelp(QTextStream& out, const Command& command)
     }
 }
 
-// The command whose name the positional arguments begin with, the longest name first
-// ("users import" before a command "users").
-const Command* findCommand(const QList<Command>& commands, const QStringList& positional, int* words)
-{
-    const Command* found = nullptr;
-    *words = 0;
-    for (const Command& command : commands) {
-        const QStringList nameWords = command.name.split(QLatin1Char(' '));
-        if (nameWords.size() <= positional.size() && positional.mid(0, nameWords.size()) == nameWords &&
-            nameWords.size() > *words) {
-            found = &command;
-            *words = int(nameWords.size());
-        }
-    }
-    return found;
-}
-
 bool statusAllowed(Access access, LoginRoute route)
 {
     switch (access) {
@@ -105,56 +88,42 @@ bool statusAllowed(Access access, LoginRoute route)
 int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     const QList<Command> commands = allCommands();
-
-    // The options of every command are known to the parser; a command refuses the ones that are
-    // not its own below.
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({kDatabase, kLogin, kPassword, kHelp});
-    // A command may name a global option for help of its own (log's second --login).
-    QStringList known{kDatabase.names().constLast(), kLogin.names().constLast(), kPassword.names().constLast()};
-    for (const Command& command : commands) {
-        for (const QCommandLineOption& option : command.options) {
-            if (!known.contains(option.names().constLast())) {
-                known << option.names().constLast();
-                parser.addOption(option);
-            }
-        }
-    }
-    if (!parser.parse(QStringList{QStringLiteral("veskora-cli")} + arguments)) {
-        if (!parser.unknownOptionNames().isEmpty())
-            err << "Неизвестный параметр --" << parser.unknownOptionNames().constFirst() << "\n";
-        else
-            err << parser.errorText() << "\n";
+    const CommandLine line(arguments, {kDatabase, kLogin, kPassword, kHelp}, commands);
+    if (!line.error().isEmpty()) {
+        err << line.error() << "\n";
         return kUsage;
     }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
-        printToolHelp(parser.isSet(kHelp) ? out : err, commands);
-        return parser.isSet(kHelp) ? kDone : kUsage;
+    const QStringList leading = line.leadingWords();
+    if (leading.isEmpty()) {
+        printToolHelp(line.helpAsked() ? out : err, commands);
+        return line.helpAsked() ? kDone : kUsage;
     }
-    int words = 0;
-    const Command* command = findCommand(commands, positional, &words);
+    const Command* command = line.command();
     if (!command) {
-        err << "Неизвестная команда: " << positional.join(QLatin1Char(' ')) << "\n";
+        // No command's name begins with a dash: that is an option nobody knows.
+        if (leading.constFirst().startsWith(u'-')) {
+            err << "Неизвестный параметр " << leading.constFirst() << "\n";
+            return kUsage;
+        }
+        err << "Неизвестная команда: " << leading.join(QLatin1Char(' ')) << "\n";
         printToolHelp(err, commands);
         return kUsage;
     }
-    if (parser.isSet(kHelp)) {
+    if (line.helpAsked()) {
         printCommandHelp(out, *command);
         return kDone;
     }
-    for (const QString& name : parser.optionNames()) {
-        const bool global = name == kDatabase.names().constLast() || name == kLogin.names().constLast() ||
-                            name == kPassword.names().constLast();
-        const bool own = std::any_of(command->options.cbegin(), command->options.cend(),
-                                     [&name](const QCommandLineOption& o) { return o.names().contains(name); });
-        if (!global && !own) {
-            err << "Команда " << command->name << " не принимает параметр --" << name << "\n";
-            return kUsage;
-        }
+    if (!line.foreignOptions().isEmpty()) {
+        err << "Команда " << command->name << " не принимает параметр --"
+            << line.foreignOptions().constFirst() << "\n";
+        return kUsage;
     }
-    const QStringList own = positional.mid(words);
+    const QStringList own = line.arguments();
+    if (command->maxArguments >= 0 && own.size() > command->maxArguments &&
+        !line.strayOptionMessage().isEmpty()) {
+        err << line.strayOptionMessage() << "\n";
+        return kUsage;
+    }
     if (own.size() < command->minArguments || (command->maxArguments >= 0 && own.size() > command->maxArguments)) {
         err << "Неверное число аргументов.\n";
         printCommandHelp(err, *command);
@@ -162,20 +131,22 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
 
     CommandContext context{own,
-                           [&parser](const QString& name) { return parser.isSet(name); },
-                           [&parser](const QString& name) { return parser.value(name); },
-                           [&parser](const QString& name) { return parser.values(name); },
+                           [&line](const QString& name) { return line.isSet(name); },
+                           [&line](const QString& name) { return line.value(name); },
+                           [&line](const QString& name) { return line.values(name); },
                            out,
                            err};
-    if (command->access == Access::Anyone && !parser.isSet(kDatabase))
+    const QString database = kDatabase.names().constLast();
+    const QString login = kLogin.names().constLast();
+    if (command->access == Access::Anyone && !line.isSet(database))
         return command->run(context);
 
     // However the command ends, the connection is closed: the file's journal is folded back and
     // nothing of the engine is left behind.
     const auto closeDatabase = qScopeGuard([] { Database::instance().disconnect(); });
     try {
-        const Startup::Result db = parser.isSet(kDatabase) ? Startup::connectDatabaseAt(parser.value(kDatabase))
-                                                           : Startup::connectDatabase();
+        const Startup::Result db = line.isSet(database) ? Startup::connectDatabaseAt(line.value(database))
+                                                        : Startup::connectDatabase();
         switch (db.outcome) {
         case Startup::Outcome::Connected: break;
         case Startup::Outcome::MissingFile:
@@ -188,14 +159,15 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return kFailed;
         }
         if (command->access != Access::Anyone) {
-            if (!parser.isSet(kLogin)) {
+            if (!line.isSet(login)) {
                 err << "Команда " << command->name << ": " << accessText(command->access)
                     << " (--login NAME --password TEXT).\n";
                 return kUsage;
             }
             // Checked as the login window checks it; a refusal has been written to err. The first
             // --login is the account's; a command may take a second one for itself.
-            const LoginRoute route = Login::logIn(parser.values(kLogin).constFirst(), parser.value(kPassword));
+            const LoginRoute route =
+                Login::logIn(line.values(login).constFirst(), line.value(kPassword.names().constLast()));
             if (route == LoginRoute::None)
                 return kFailed;
             if (!statusAllowed(command->access, route)) {

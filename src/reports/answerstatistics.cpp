@@ -79,8 +79,9 @@ QString event(const QString& title)
 
 QStringList AnswerStatistics::testTitles()
 {
-    return AnswerTallies::sortedTitles(
-        QStringLiteral("SELECT Title FROM Tests WHERE ID IN (SELECT Test_ID FROM Attestation)"));
+    // One look into the index per test, not a reading of all of it.
+    return AnswerTallies::sortedTitles(QStringLiteral("SELECT Title FROM Tests WHERE EXISTS (SELECT 1 FROM "
+                                                      "Attestation WHERE Attestation.Test_ID=Tests.ID)"));
 }
 
 Spreadsheet AnswerStatistics::sheet(int testId, bool comments)

@@ -359,7 +359,9 @@ QString event(const QString& title)
 
 QStringList ResultsAnalysis::testTitles()
 {
-    return AnswerTallies::sortedTitles(QStringLiteral("SELECT Title FROM Tests WHERE ID IN (SELECT Test_ID FROM Statistic)"));
+    // One look into the index per test: "ID IN (SELECT Test_ID FROM Statistic)" would read all of it.
+    return AnswerTallies::sortedTitles(QStringLiteral(
+        "SELECT Title FROM Tests WHERE EXISTS (SELECT 1 FROM Statistic WHERE Statistic.Test_ID=Tests.ID)"));
 }
 
 std::unique_ptr<TextDocument> ResultsAnalysis::document(int testId)

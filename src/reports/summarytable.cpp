@@ -103,14 +103,26 @@ QHash<qint64, Result> latestResults(const SummaryTable::Request& request, const 
     const QSet<int> users(userIds.cbegin(), userIds.cend());
     const QSet<int> tests(testIds.cbegin(), testIds.cend());
     QHash<qint64, Result> results;
+    // A few years of sessions fall on a few hundred days: each day is written out once.
+    QHash<qint64, QString> shownDays;
+    const QString userColumn = QStringLiteral("User_ID");
+    const QString testColumn = QStringLiteral("Test_ID");
+    const QString dateColumn = QStringLiteral("AttestationDate");
     Database::instance().forEach(sql, params, [&](const Query& row) {
-        const int userId = row.integer(QStringLiteral("User_ID"));
-        const int testId = row.integer(QStringLiteral("Test_ID"));
+        const int userId = row.integer(userColumn);
+        const int testId = row.integer(testColumn);
         if (!users.contains(userId) || !tests.contains(testId))
             return;
         Result result;
-        const QDate date = row.date(QStringLiteral("AttestationDate"));
-        result.date = date.isValid() ? DisplayFormats::shortDate(date) : row.text(QStringLiteral("AttestationDate"));
+        const QDate date = row.date(dateColumn);
+        if (date.isValid()) {
+            auto shown = shownDays.constFind(date.toJulianDay());
+            if (shown == shownDays.cend())
+                shown = shownDays.insert(date.toJulianDay(), DisplayFormats::shortDate(date));
+            result.date = *shown;
+        } else {
+            result.date = row.text(dateColumn);
+        }
         if (request.type == TestType::Attestation) {
             // A session never finished has no right answers: 0%.
             result.value = qint64(row.integer(QStringLiteral("RightAnswers"))) * 100 /
@@ -161,8 +173,10 @@ void writeHeader(Spreadsheet& sheet, const QStringList& tests)
 QStringList SummaryTable::users()
 {
     QStringList names;
+    // One look into the index per user and test below, not a reading of all of it.
     for (Query query = Database::instance().open(QStringLiteral(
-             "SELECT Username FROM USERS WHERE Status='U' AND ID IN (SELECT User_ID FROM Attestation)"));
+             "SELECT Username FROM Users WHERE Status='U' AND EXISTS (SELECT 1 FROM Attestation "
+             "WHERE Attestation.User_ID=Users.ID)"));
          !query.eof(); query.next())
         names.append(query.text(QStringLiteral("Username")));
     TextOrder::sort(names);
@@ -173,8 +187,9 @@ QStringList SummaryTable::tests(TestType type)
 {
     QStringList titles;
     for (Query query =
-             Database::instance().open(QStringLiteral("SELECT Title FROM Tests WHERE ID IN (SELECT Test_ID "
-                                                      "FROM Attestation) AND TestType=:TestType"),
+             Database::instance().open(QStringLiteral("SELECT Title FROM Tests WHERE EXISTS (SELECT 1 FROM "
+                                                      "Attestation WHERE Attestation.Test_ID=Tests.ID) AND "
+                                                      "TestType=:TestType"),
                                        {{QStringLiteral("TestType"), toStored(type)}});
          !query.eof(); query.next())
         titles.append(query.text(QStringLiteral("Title")));

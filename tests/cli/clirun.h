@@ -11,11 +11,15 @@ struct CliRun
     QString out;
     QString err;
 
-    static CliRun run(const QStringList& arguments, const QString& input = {})
+    /// Run in workingFolder when one is given, else in the test's own.
+    static CliRun run(const QStringList& arguments, const QString& input = {},
+                      const QString& workingFolder = {})
     {
         QProcess process;
         process.setProgram(QStringLiteral(VESKORA_CLI));
         process.setArguments(arguments);
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
         process.start();
         if (!input.isEmpty())
             process.write(input.toUtf8());

@@ -12,6 +12,8 @@ class TestCli : public QObject
 private Q_SLOTS:
     void formula_data();
     void formula();
+    void valuesBeginningWithADash_data();
+    void valuesBeginningWithADash();
     void commandLineMistakes_data();
     void commandLineMistakes();
     void helpOnTheToolAndEachCommand();
@@ -39,6 +41,50 @@ void TestCli::formula()
     QCOMPARE(run.status, status);
 }
 
+void TestCli::valuesBeginningWithADash_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err"); // a part of it
+    QTest::addRow("formula") << QStringList{"formula", "-(2+3)"} << 0 << "0\t0\tarithmetic\t-5\n"
+                             << "";
+    QTest::addRow("formula of two dashes") << QStringList{"formula", "--5"} << 1 << "6\t2\tarithmetic\t0\n"
+                                           << "";
+    QTest::addRow("formula spelt as a word option")
+        << QStringList{"formula", "-sqrt(4)"} << 0 << "0\t0\tarithmetic\t-2\n"
+        << "";
+    // Not an option of this command, though another one has it.
+    QTest::addRow("another command's option as the formula")
+        << QStringList{"formula", "--demo"} << 1 << "6\t2\tarithmetic\t0\n"
+        << "";
+    QTest::addRow("after the end of options")
+        << QStringList{"formula", "--", "-(2+3)"} << 0 << "0\t0\tarithmetic\t-5\n"
+        << "";
+    QTest::addRow("help after the end of options")
+        << QStringList{"formula", "--", "--help"} << 1 << "6\t2\tarithmetic\t0\n"
+        << "";
+    QTest::addRow("option value") << QStringList{"--database", "-нет.mdb", "formula", "1"} << 1 << ""
+                                  << "Не найден файл базы данных \"-нет.mdb\".";
+    QTest::addRow("option value that is an option")
+        << QStringList{"formula", "1", "--database", "--login"} << 1 << ""
+        << "Не найден файл базы данных \"--login\".";
+    QTest::addRow("option value after =") << QStringList{"formula", "--database=-нет.mdb", "1"} << 1 << ""
+                                          << "Не найден файл базы данных \"-нет.mdb\".";
+}
+
+void TestCli::valuesBeginningWithADash()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const CliRun run = CliRun::run(arguments);
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.status, status);
+}
+
 void TestCli::commandLineMistakes_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -50,6 +96,14 @@ void TestCli::commandLineMistakes_data()
     QTest::addRow("another command's option") << QStringList{"formula", "1", "--demo"}
                                               << "Команда formula не принимает параметр --demo";
     QTest::addRow("unknown option") << QStringList{"formula", "1", "--colour"} << "Неизвестный параметр --colour";
+    QTest::addRow("unknown option before the command")
+        << QStringList{"--colour", "formula", "1"} << "Неизвестный параметр --colour";
+    QTest::addRow("another command's option before the command")
+        << QStringList{"--demo", "formula", "1"} << "Команда formula не принимает параметр --demo";
+    QTest::addRow("no value for an option")
+        << QStringList{"formula", "1", "--database"} << "Не указано значение параметра --database.";
+    QTest::addRow("a switch with a value")
+        << QStringList{"create-database", "x.mdb", "--demo=1"} << "Параметр --demo пишется без значения.";
 }
 
 void TestCli::commandLineMistakes()

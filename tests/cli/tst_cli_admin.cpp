@@ -69,6 +69,8 @@ private Q_SLOTS:
     void hostileFilesEndWithAMessage_data();
     void hostileFilesEndWithAMessage();
     void importNamesLinesOfBytesThatAreNotUtf8();
+    void valuesBeginningWithADash_data();
+    void valuesBeginningWithADash();
     void exportsAndImportsBack_data();
     void exportsAndImportsBack();
     void printsBlankAndKey_data();
@@ -389,6 +391,49 @@ void TestCliAdmin::importNamesLinesOfBytesThatAreNotUtf8()
     QCOMPARE(run.err,
              QStringLiteral("Сообщение: Файл «почти.txt» прочитан в кодировке UTF-8, но в строке 3 есть "
                             "недопустимые для неё байты: они заменены знаком «\uFFFD».\n"));
+}
+
+void TestCliAdmin::valuesBeginningWithADash_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // of import-test, run where the file "-тест.txt" is
+    QTest::addColumn<QString>("title");
+    const QString file = QStringLiteral("-тест.txt");
+    QTest::newRow("file and title") << QStringList{file, "--title", "-Т", "--type", "1"} << "-Т";
+    QTest::newRow("title named as another command's option")
+        << QStringList{file, "--title", "--demo", "--type", "1"} << "--demo";
+    QTest::newRow("title named as an option of this command")
+        << QStringList{file, "--title", "--type", "--type", "1"} << "--type";
+    QTest::newRow("values after =, file last") << QStringList{"--title=-Т", "--type=1", file} << "-Т";
+    QTest::newRow("file after the end of options")
+        << QStringList{"--title", "Т", "--type", "1", "--", file} << "Т";
+}
+
+void TestCliAdmin::valuesBeginningWithADash()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, title);
+    writeFile(file(QStringLiteral("-тест.txt")), "#Вопрос\n+Да\n-Нет\n");
+    const QStringList account{QStringLiteral("--database"), m_db->path(),
+                              QStringLiteral("--login"),    QStringLiteral("ed"),
+                              QStringLiteral("--password"), QStringLiteral("2")};
+
+    const CliRun imported =
+        CliRun::run(account + QStringList{QStringLiteral("import-test")} + arguments, {}, m_db->folder());
+    QVERIFY2(imported.err.isEmpty(), qPrintable(imported.err));
+    QCOMPARE(imported.status, 0);
+    QCOMPARE(Database::instance()
+                 .open(QStringLiteral("SELECT ID FROM Tests WHERE Title=:Title"),
+                       {{QStringLiteral("Title"), title}})
+                 .recordCount(),
+             1);
+
+    // The title and the file as the command's own values.
+    const CliRun exported =
+        CliRun::run(account + QStringList{QStringLiteral("export-test"), title, QStringLiteral("-копия.txt")},
+                    {}, m_db->folder());
+    QVERIFY2(exported.err.isEmpty(), qPrintable(exported.err));
+    QCOMPARE(exported.status, 0);
+    QVERIFY(FileReader::lines(file(QStringLiteral("-копия.txt"))).contains(QStringLiteral("#Вопрос")));
 }
 
 void TestCliAdmin::exportsAndImportsBack_data()

@@ -356,6 +356,12 @@ void TestCliTake::badCommandLines_data()
     QTest::addRow("skip after the last answer") << a << QStringList{answers, "skip,1,1,1,skip"} << "(с 5-й)";
     QTest::addRow("seed not a number") << a << QStringList{answers, "1", "--seed", "x"} << "Зерно --seed";
     QTest::addRow("negative seed") << a << QStringList{answers, "1", "--seed", "-1"} << "Зерно --seed";
+    QTest::addRow("list beginning with a dash")
+        << a << QStringList{answers, "-1"} << "Ответ 1 (\"-1\"): ожидаются номера";
+    QTest::addRow("list named as an option")
+        << a << QStringList{answers, "--seed"} << "Ответ 1 (\"--seed\"): ожидаются номера";
+    QTest::addRow("no list after the option")
+        << a << QStringList{answers} << "Не указано значение параметра --answers.";
 }
 
 void TestCliTake::badCommandLines()

@@ -7,9 +7,10 @@
 //   end ID COUNT      the session ended, COUNT answers stored
 // Every message with a warning or error icon goes to stderr and makes the exit status 1.
 //
-//   loadworker take DB LOGIN PASSWORD SESSIONS [rollback] [barrier] [stop-after N | stop-in-store N]
-//     barrier:         once the first task is found open, print "ready" and wait for a line on stdin
-//                      before starting it (several workers then start one task at once)
+//   loadworker take DB LOGIN PASSWORD SESSIONS [rollback] [stop-after N | stop-in-store N] [wait]
+//     wait:            once logged in and the first task is found open, print "ready" and wait for a
+//                      line on stdin before starting it, so that several workers start together (one
+//                      task of one account then meets eight starts at once)
 //     stop-after N:    after the N-th stored answer of the first session, print "stopped" and wait
 //     stop-in-store N: in the store of answer N+1, once its Statistic row (the last) is written, print
 //                      "in-store" and wait (the test kills the process there); a database file only
@@ -92,10 +93,11 @@ int take(const QStringList& args, ReportingMessages& messages)
     const int sessions = args.at(3).toInt();
     int stopAfter = -1;
     int stopInStore = -1;
-    bool barrier = false;
+    bool wait = false;
     for (qsizetype i = 4; i < args.size(); ++i) {
-        barrier = barrier || args.at(i) == QLatin1String("barrier");
-        if (args.at(i) == QLatin1String("stop-after"))
+        if (args.at(i) == QLatin1String("wait"))
+            wait = true;
+        else if (args.at(i) == QLatin1String("stop-after"))
             stopAfter = args.at(++i).toInt();
         else if (args.at(i) == QLatin1String("stop-in-store"))
             stopInStore = args.at(++i).toInt();
@@ -114,7 +116,7 @@ int take(const QStringList& args, ReportingMessages& messages)
             return 2;
         }
         const TaskList::Description test = TaskList::describe(open.constFirst());
-        if (barrier && s == 0) {
+        if (wait && s == 0) {
             say("ready");
             char line[16];
             if (!std::fgets(line, sizeof line, stdin))

@@ -356,7 +356,7 @@ void TestLoad::oneTaskStartedAtOnceGivesOneSession()
     std::vector<Worker> workers(kWorkers);
     for (Worker& worker : workers) {
         worker.login = QStringLiteral("one");
-        worker.start(workerArguments(worker.login, 1, {QStringLiteral("barrier")}));
+        worker.start(workerArguments(worker.login, 1, {QStringLiteral("wait")}));
     }
     for (Worker& worker : workers)
         QVERIFY2(worker.waitForLine(QStringLiteral("ready")), qPrintable(worker.out));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -16,9 +17,10 @@
 #include <QTest>
 #include <QUrl>
 
-#include <sqlite3.h>
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <sqlite3.h>
 #include <thread>
 
 class TestDatabaseAdapter : public QObject
@@ -46,6 +48,8 @@ private Q_SLOTS:
     void dateValueReadsTwoDigitYears();
     void statementsAreKeptAndLeftIdle();
     void datesAreStoredAsIsoText();
+    void dayOfEveryStoredForm_data();
+    void dayOfEveryStoredForm();
     void idsAreNeverReused();
     void engineErrorsCarryTheEngineMessage();
     void fileThatIsNoDatabaseIsRefused();
@@ -498,6 +502,50 @@ void TestDatabaseAdapter::datesAreStoredAsIsoText()
     QCOMPARE(q.date(QStringLiteral("AttestationDate")), QDate(2026, 3, 1));
     QCOMPARE(db.open(QStringLiteral("SELECT EventTime FROM Log ORDER BY EventTime")).text(QStringLiteral("EventTime")),
              QStringLiteral("2026-03-05 23:59:00"));
+}
+
+void TestDatabaseAdapter::dayOfEveryStoredForm_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QByteArray>("zone"); // the workstation's, when it matters
+    QTest::addColumn<QDate>("day");
+    const QDate none;
+    QTest::newRow("day") << "2026-03-01" << QByteArray() << QDate(2026, 3, 1);
+    QTest::newRow("date and time") << "2026-03-05 23:59:00" << QByteArray() << QDate(2026, 3, 5);
+    QTest::newRow("date-time with T and milliseconds")
+        << "2026-03-05T23:59:00.000" << QByteArray() << QDate(2026, 3, 5);
+    QTest::newRow("day followed by other text") << "2026-03-05 утро" << QByteArray() << QDate(2026, 3, 5);
+    QTest::newRow("time alone counts from day zero") << "09:30:00" << QByteArray() << QDate(1899, 12, 30);
+    QTest::newRow("no such day") << "2026-02-30" << QByteArray() << none;
+    QTest::newRow("not in ISO form") << "05.03.2026" << QByteArray() << none;
+    QTest::newRow("empty") << "" << QByteArray() << none;
+    // Samoa went from 29 to 31 December 2011: no time of the 30th exists there.
+    QTest::newRow("day the local clock skipped")
+        << "2011-12-30" << QByteArray("Pacific/Apia") << QDate(2011, 12, 30);
+    QTest::newRow("time of a day the local clock skipped")
+        << "2011-12-30 10:00:00" << QByteArray("Pacific/Apia") << QDate(2011, 12, 30);
+}
+
+void TestDatabaseAdapter::dayOfEveryStoredForm()
+{
+    QFETCH(QString, stored);
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, day);
+    const QByteArray ownZone = qgetenv("TZ");
+    if (!zone.isEmpty()) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    const auto restoreZone = qScopeGuard([&] {
+        if (ownZone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", ownZone);
+        tzset();
+    });
+    const Query q = Database::instance().open(QStringLiteral("SELECT CAST(:Stored AS TEXT) AS Stored"),
+                                              {{QStringLiteral("Stored"), stored}});
+    QCOMPARE(q.date(QStringLiteral("Stored")), day);
 }
 
 void TestDatabaseAdapter::idsAreNeverReused()

@@ -193,6 +193,31 @@ bool Query::boolean(const QString& name) const
 
 QDate Query::date(const QString& name) const
 {
+    // Stored dates and date-times begin with the day in ISO form: read as it stands, a day needs no
+    // time zone (a date-time in local time looks the zone up, and is invalid on a day the
+    // clock skipped).
+    const Cell* c = current(name);
+    if (c && c->type == Cell::Text && c->size >= 10) {
+        const char* text = m_bytes.data() + c->offset;
+        const auto digits = [text](int from, int count) {
+            int value = 0;
+            for (int i = from; i < from + count; ++i) {
+                if (text[i] < '0' || text[i] > '9')
+                    return -1;
+                value = value * 10 + (text[i] - '0');
+            }
+            return value;
+        };
+        const int year = digits(0, 4);
+        const int month = digits(5, 2);
+        const int day = digits(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0 && text[4] == '-' && text[7] == '-' &&
+            (c->size == 10 || text[10] == 'T' || text[10] == ' ')) {
+            const QDate date(year, month, day);
+            if (date.isValid())
+                return date;
+        }
+    }
     return dateTime(name).date();
 }
 

@@ -4,6 +4,7 @@
 #include "scales/formula/userfunctions.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <compare>
@@ -155,6 +156,37 @@ private:
 
     std::vector<Balance> m_balance;
     std::vector<std::vector<Sign>> m_signs;
+};
+
+// Writes a text one character at a time into room reserved ahead: QString::append() would cost a
+// call for every character.
+class Writer
+{
+public:
+    Writer(QString& text, qsizetype expected) : m_text(text)
+    {
+        m_text.resize(std::max<qsizetype>(expected, 16));
+    }
+
+    void put(QChar c)
+    {
+        if (m_size == m_text.size())
+            m_text.resize(2 * m_size);
+        m_text.data()[m_size++] = c;
+    }
+    void put(QStringView text)
+    {
+        for (const QChar c : text)
+            put(c);
+    }
+    qsizetype size() const { return m_size; }
+    QStringView written() const { return QStringView(m_text.constData(), m_size); }
+    // Cuts the text to what was written; call before it is handed over.
+    void finish() { m_text.truncate(m_size); }
+
+private:
+    QString& m_text;
+    qsizetype m_size = 0;
 };
 
 // ---- Arithmetic -------------------------------------------------------------------------------------
@@ -378,6 +410,251 @@ RunResult runArithmetic(const ArithmeticProgram& program, long double& result)
     return RunResult::Done;
 }
 
+// Texts in which only operators stand between operands are evaluated in one pass, without the
+// splitting: it is what ordinary formulas are, and what keeps a long one linear in its length.
+
+// An operand right after a closing bracket: "(1)(2)", "()5", "{SIN()}{ПИ()}", "(1)0.5". The check lets
+// such texts through; only the splitting gives them their meaning.
+bool hasJuxtaposedOperands(QStringView text)
+{
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const char16_t before = text[i - 1].unicode();
+        const char16_t c = text[i].unicode();
+        if ((before == u')' || before == u'}') && (isDigit(c) || c == u'(' || c == u'{'))
+            return true;
+    }
+    return false;
+}
+
+// Powers of ten held exactly by the type: 5^27 still fits its 64-bit significand.
+constexpr int kExactPowers = 28;
+constexpr std::array<long double, kExactPowers> exactPowersOfTen()
+{
+    std::array<long double, kExactPowers> powers{};
+    long double power = 1;
+    for (long double& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}
+constexpr std::array<long double, kExactPowers> kPowersOfTen = exactPowersOfTen();
+
+// What NumberIndex::convert() answers for a piece of digits holding at most one ".": the digits as a
+// decimal number, false when it does not fit the type.
+bool convertDigits(QStringView piece, long double& value)
+{
+    qsizetype point = -1;
+    quint64 whole = 0;
+    qsizetype digits = 0;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (piece[i] == u'.') {
+            point = i;
+            continue;
+        }
+        whole = whole * 10 + (piece[i].unicode() - u'0');
+        ++digits;
+    }
+    if (digits == 0)
+        return false;
+    // Up to 19 digits are an exact integer, and a power of ten up to 10^27 is exact: one division,
+    // rounded once, gives the nearest value as the full conversion does.
+    const qsizetype decimals = point < 0 ? 0 : piece.size() - 1 - point;
+    if (digits <= 19 && decimals < kExactPowers) {
+        value = decimals == 0 ? static_cast<long double>(whole)
+                              : static_cast<long double>(whole) / kPowersOfTen[size_t(decimals)];
+        return true;
+    }
+
+    qsizetype significant = 0;
+    for (qsizetype i = 0; i < (point < 0 ? piece.size() : point); ++i) {
+        if (significant > 0 || piece[i] != u'0')
+            ++significant;
+    }
+    if (significant > std::numeric_limits<long double>::max_exponent10 + 1)
+        return false;
+    std::string text;
+    text.reserve(size_t(piece.size()) + 1);
+    if (piece.front() == u'.')
+        text.push_back('0');
+    for (const QChar c : piece)
+        text.push_back(char(c.unicode()));
+    if (text.back() == '.')
+        text.pop_back();
+    long double parsed = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (ec == std::errc::result_out_of_range) {
+        if (significant > 0)
+            return false;
+        parsed = 0;
+    } else if (ec != std::errc() || ptr != text.data() + text.size()) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+// A number too long for the type is read as the splitting reads it: both its ends peeled off, one
+// character at a time, until what is left converts; nothing left reads as 0. Only a try that can
+// succeed reads the digits, so that a long run of them costs about its length.
+long double numberValue(QStringView number, qsizetype point)
+{
+    constexpr qsizetype kMostWholeDigits = std::numeric_limits<long double>::max_exponent10 + 1;
+    qsizetype begin = 0;
+    qsizetype end = number.size();
+    qsizetype firstNonZero = 0;
+    while (begin < end) {
+        firstNonZero = std::max(firstNonZero, begin);
+        while (firstNonZero < end && number[firstNonZero] == u'0')
+            ++firstNonZero;
+        const qsizetype wholeEnd = point >= begin && point < end ? point : end;
+        long double value = 0;
+        if (wholeEnd - std::min(firstNonZero, wholeEnd) <= kMostWholeDigits &&
+            convertDigits(number.sliced(begin, end - begin), value))
+            return value;
+        end = std::max(begin + 1, end - 1);
+        ++begin;
+    }
+    return 0;
+}
+
+enum class OnePass { Done, Failed, Irregular };
+
+// Values and pending operators on two stacks; an operator is applied as soon as one of no higher
+// level follows it. For these texts that is the tree the splitting builds, its operations run in
+// the same order, with the same checks.
+OnePass evaluateInOnePass(QStringView text, long double& result)
+{
+    enum Kind : quint8 { Open, Call, Sum, Difference, Product, Quotient };
+    struct Pending
+    {
+        Kind kind;
+        UserFunction function = nullptr;
+    };
+    const auto level = [](Kind kind) { return kind >= Product ? 2 : kind >= Sum ? 1 : 0; };
+
+    std::vector<long double> values;
+    std::vector<Pending> pending;
+    const auto reduce = [&](int lowest) {
+        while (!pending.empty() && level(pending.back().kind) >= std::max(lowest, 1)) {
+            const Kind kind = pending.back().kind;
+            pending.pop_back();
+            const long double b = values.back();
+            values.pop_back();
+            long double& a = values.back();
+            switch (kind) {
+            case Sum:
+                a += b;
+                break;
+            case Difference:
+                a -= b;
+                break;
+            case Product:
+                a *= b;
+                break;
+            default:
+                if (b == 0)
+                    return false;
+                a /= b;
+                break;
+            }
+            if (!std::isfinite(a))
+                return false;
+        }
+        return true;
+    };
+
+    const qsizetype n = text.size();
+    bool operandNext = true;
+    bool expressionStart = true; // at the start, or after "(" or a call's "("
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = text[i].unicode();
+        if (operandNext) {
+            if (isDigit(c)) {
+                qsizetype end = i + 1;
+                qsizetype point = -1;
+                for (; end < n && (isDigit(text[end].unicode()) || text[end] == u'.'); ++end) {
+                    if (text[end] == u'.') {
+                        if (point >= 0)
+                            return OnePass::Irregular;
+                        point = end - i;
+                    }
+                }
+                values.push_back(numberValue(text.sliced(i, end - i), point));
+                i = end;
+                operandNext = expressionStart = false;
+            } else if (c == u'(') {
+                pending.push_back({Open});
+                ++i;
+                expressionStart = true;
+            } else if (c == u'{') {
+                const qsizetype open = text.indexOf(u'(', i + 1);
+                const UserFunction function =
+                    open < 0 ? nullptr : findUserFunction(text.sliced(i + 1, open - i - 1));
+                if (!function)
+                    return OnePass::Irregular;
+                pending.push_back({Call, function});
+                i = open + 1;
+                expressionStart = true;
+            } else if (expressionStart && (c == u'-' || c == u')')) {
+                // Nothing before a leading minus, or between "(" and ")": 0.
+                values.push_back(0);
+                operandNext = expressionStart = false;
+            } else {
+                return OnePass::Irregular;
+            }
+            continue;
+        }
+        switch (c) {
+        case u'+':
+        case u'-':
+        case u'*':
+        case u'/': {
+            const Kind kind = c == u'+' ? Sum : c == u'-' ? Difference : c == u'*' ? Product : Quotient;
+            if (!reduce(level(kind)))
+                return OnePass::Failed;
+            pending.push_back({kind});
+            operandNext = true;
+            ++i;
+            break;
+        }
+        case u')': {
+            if (!reduce(1))
+                return OnePass::Failed;
+            if (pending.empty())
+                return OnePass::Irregular;
+            const Pending bracket = pending.back();
+            pending.pop_back();
+            ++i;
+            if (bracket.kind == Call) {
+                if (i == n || text[i] != u'}')
+                    return OnePass::Irregular;
+                ++i;
+                long double& top = values.back();
+                top = bracket.function(top);
+                if (!std::isfinite(top))
+                    return OnePass::Failed;
+            }
+            break;
+        }
+        default:
+            return OnePass::Irregular;
+        }
+    }
+    if (operandNext) {
+        if (!expressionStart)
+            return OnePass::Irregular;
+        values.push_back(0); // the empty text
+    }
+    if (!reduce(1))
+        return OnePass::Failed;
+    if (!pending.empty() || values.size() != 1)
+        return OnePass::Irregular;
+    result = values.back();
+    return OnePass::Done;
+}
+
 // ---- Logical ----------------------------------------------------------------------------------------
 
 enum LogicalClass { OrClass, AndClass, NotClass, ComparisonClass };
@@ -436,8 +713,8 @@ bool compare(quint8 operation, long double a, long double b)
 Prepared prepare(QStringView typed)
 {
     Prepared prepared;
-    QString& output = prepared.text;
-    output.reserve(typed.size());
+    // Every typed character gives at most one.
+    Writer output(prepared.text, typed.size());
     QString buffer;
 
     // One blank stands after the text, so that the last word is flushed like any other.
@@ -462,21 +739,21 @@ Prepared prepare(QStringView typed)
         case u'+':
         case u'-':
         case u'/':
-            if (buffer == AndWord || buffer == OrWord || buffer == NotWord) {
-                output += buffer == AndWord ? AndSign : buffer == OrWord ? OrSign : NotSign;
+            if (!buffer.isEmpty() && (buffer == AndWord || buffer == OrWord || buffer == NotWord)) {
+                output.put(buffer == AndWord ? AndSign : buffer == OrWord ? OrSign : NotSign);
                 prepared.logical = true;
                 buffer.clear();
             }
             // A blank inside the text keeps the buffer: what it separated joins up.
             if (c != u' ' || finalBlank) {
-                output += buffer;
+                output.put(buffer);
                 if (c != u' ')
-                    output += QChar(c);
+                    output.put(QChar(c));
                 buffer.clear();
             }
             break;
         case u'<':
-            output += buffer;
+            output.put(buffer);
             buffer = QStringLiteral("<");
             prepared.logical = true;
             break;
@@ -484,9 +761,9 @@ Prepared prepare(QStringView typed)
             prepared.logical = true;
             if (buffer.endsWith(u'<')) {
                 buffer.clear();
-                output += QChar(NotEqualSign);
+                output.put(QChar(NotEqualSign));
             } else {
-                output += buffer;
+                output.put(buffer);
                 buffer = QStringLiteral(">");
             }
             break;
@@ -494,12 +771,12 @@ Prepared prepare(QStringView typed)
             prepared.logical = true;
             if (buffer.endsWith(u'<')) {
                 buffer.clear();
-                output += QChar(LessOrEqualSign);
+                output.put(QChar(LessOrEqualSign));
             } else if (buffer.endsWith(u'>')) {
                 buffer.clear();
-                output += QChar(GreaterOrEqualSign);
+                output.put(QChar(GreaterOrEqualSign));
             } else {
-                output += buffer;
+                output.put(buffer);
                 buffer = QStringLiteral("=");
             }
             break;
@@ -512,12 +789,14 @@ Prepared prepare(QStringView typed)
         case u'{':
         case u'}':
             prepared.mistake = {Formula::ForbiddenCharacter, i + 1};
+            output.finish();
             return prepared;
         default:
             buffer += QChar(c).toUpper();
             break;
         }
     }
+    output.finish();
     return prepared;
 }
 
@@ -554,8 +833,7 @@ Mistake checkStructure(QStringView prepared)
 Rewritten checkArithmetic(QStringView piece)
 {
     Rewritten rewritten;
-    QString& output = rewritten.text;
-    output.reserve(piece.size() + piece.size() / 2 + 4);
+    Writer output(rewritten.text, piece.size() + piece.size() / 2 + 4);
 
     bool inNumber = false;
     bool inName = false;
@@ -568,10 +846,10 @@ Rewritten checkArithmetic(QStringView piece)
     std::vector<qsizetype> calls;
     qsizetype nameStart = 0;
 
-    const auto nameKnown = [&] { return findUserFunction(QStringView(output).sliced(nameStart)) != nullptr; };
+    const auto nameKnown = [&] { return findUserFunction(output.written().sliced(nameStart)) != nullptr; };
     const auto closeName = [&](quint8& code) {
         const bool known = nameKnown();
-        output += QStringLiteral("()}");
+        output.put(u"()}");
         if (!known)
             code = Formula::UnknownFunction;
     };
@@ -633,7 +911,7 @@ Rewritten checkArithmetic(QStringView piece)
             if (inName)
                 code = Formula::UnknownFunction;
             if (!inNumber) {
-                output += u'0';
+                output.put(u'0');
                 pointSeen = false;
             }
             if (pointSeen)
@@ -656,7 +934,7 @@ Rewritten checkArithmetic(QStringView piece)
             } else {
                 const bool wasInName = inName;
                 if (!inName) {
-                    output += u'{';
+                    output.put(u'{');
                     nameStart = output.size();
                 }
                 if (inNumber)
@@ -671,12 +949,13 @@ Rewritten checkArithmetic(QStringView piece)
         }
         if (code != 0) {
             rewritten.mistake = {code, i + 1};
+            output.finish();
             return rewritten;
         }
-        output += QChar(c);
+        output.put(QChar(c));
         if (closePending) {
             closePending = false;
-            output += u'}';
+            output.put(u'}');
         }
     }
 
@@ -689,19 +968,19 @@ Rewritten checkArithmetic(QStringView piece)
         code = Formula::LostParenthesis;
     if (code != 0)
         rewritten.mistake = {code, piece.size()};
+    output.finish();
     return rewritten;
 }
 
-Number evaluateArithmetic(QStringView piece)
+namespace {
+
+// The compilation and run of a rewritten text by splitting; pieceSize places a call the peeling
+// has cut into, which is found only when run.
+Number evaluateRewrittenBySplitting(QStringView rewritten, qsizetype pieceSize)
 {
     Number number;
-    const Rewritten rewritten = checkArithmetic(piece);
-    if (rewritten.mistake.code != 0) {
-        number.mistake = rewritten.mistake;
-        return number;
-    }
     ArithmeticProgram program;
-    compileArithmetic(rewritten.text, program);
+    compileArithmetic(rewritten, program);
     long double value = 0;
     switch (runArithmetic(program, value)) {
     case RunResult::Done:
@@ -711,10 +990,47 @@ Number evaluateArithmetic(QStringView piece)
         number.mistake = {Formula::RunFailed, 0};
         break;
     case RunResult::NoFunction:
-        number.mistake = {Formula::UnknownFunction, piece.size()};
+        number.mistake = {Formula::UnknownFunction, pieceSize};
         break;
     }
     return number;
+}
+
+} // namespace
+
+Number evaluateArithmetic(QStringView piece)
+{
+    Number number;
+    const Rewritten rewritten = checkArithmetic(piece);
+    if (rewritten.mistake.code != 0) {
+        number.mistake = rewritten.mistake;
+        return number;
+    }
+    if (!hasJuxtaposedOperands(rewritten.text)) {
+        long double value = 0;
+        switch (evaluateInOnePass(rewritten.text, value)) {
+        case OnePass::Done:
+            number.value = value;
+            return number;
+        case OnePass::Failed:
+            number.mistake = {Formula::RunFailed, 0};
+            return number;
+        case OnePass::Irregular:
+            break;
+        }
+    }
+    return evaluateRewrittenBySplitting(rewritten.text, piece.size());
+}
+
+Number evaluateArithmeticBySplitting(QStringView piece)
+{
+    const Rewritten rewritten = checkArithmetic(piece);
+    if (rewritten.mistake.code != 0) {
+        Number number;
+        number.mistake = rewritten.mistake;
+        return number;
+    }
+    return evaluateRewrittenBySplitting(rewritten.text, piece.size());
 }
 
 Truth evaluateLogical(QStringView text)

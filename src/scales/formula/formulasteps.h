@@ -44,8 +44,15 @@ struct Number
     Mistake mistake;
 };
 
-// The check, compilation and run of a piece of prepared text holding no logical sign.
+// The check and evaluation of a piece of prepared text holding no logical sign. A text in which only
+// operators stand between operands is evaluated in one pass, any other by splitting.
 Number evaluateArithmetic(QStringView piece);
+
+// The same by splitting alone, whatever the text: at the rightmost operator of the lowest level outside
+// brackets, down to numbers and calls, peeling brackets off what is neither. It gives every text its
+// meaning, "(1)(2)" too, at a cost that grows faster than the text; evaluateArithmetic() must give
+// the same.
+Number evaluateArithmeticBySplitting(QStringView piece);
 
 struct Truth
 {

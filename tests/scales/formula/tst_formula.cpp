@@ -8,9 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include <cmath>
 #include <numbers>
+#include <random>
 
 Q_DECLARE_METATYPE(long double)
 
@@ -53,6 +52,7 @@ private Q_SLOTS:
     void computesInExtendedPrecision();
     void deepNestingAndLongTexts_data();
     void deepNestingAndLongTexts();
+    void onePassAgreesWithSplitting();
     void builtInFunctions_data();
     void builtInFunctions();
     void messages_data();
@@ -265,6 +265,44 @@ void TestFormula::deepNestingAndLongTexts_data()
     addTruth("10000 negations", QStringLiteral("НЕ(").repeated(depth) + QStringLiteral("1<2") + close, true);
     addNumber("100000 characters nested on the right",
               QStringLiteral("1+(").repeated(25000) + u'1' + QString(25000, u')'), 25001);
+    // Long sums as scales over many questions write them, against the sum taken here.
+    QStringList points;
+    long double sum = 0;
+    for (int question = 1; question <= depth; ++question) {
+        points << QString::number((question * 37) % 11);
+        sum += (question * 37) % 11;
+    }
+    addNumber("10000-term sum", points.join(u'+'), sum);
+    addNumber("10000-term sum with blanks", points.join(QStringLiteral(" + ")), sum);
+    addMistake("10000-term sum, the last number missing", points.join(u'+') + u'+', 6,
+               int(points.join(u'+').size()) + 1);
+    addMistake("10000-term sum, dividing by zero at its end", points.join(u'+') + QStringLiteral("/0"), 8, 0);
+
+    // Each level groups from the left: ((a·b/c) − (d·e/f)) + ...
+    QString mixed;
+    long double mixedValue = 0;
+    for (int k = 1; k <= depth; ++k) {
+        const int a = k % 7 + 1;
+        const int b = k % 5 + 2;
+        const int c = k % 3 + 1;
+        const long double term = static_cast<long double>(a) * b / c;
+        const bool minus = k % 4 == 0;
+        if (k > 1)
+            mixed += minus ? u'-' : u'+';
+        mixed += QStringLiteral("%1*%2/%3").arg(a).arg(b).arg(c);
+        mixedValue = k == 1 ? term : minus ? mixedValue - term : mixedValue + term;
+    }
+    addNumber("10000 terms of products and quotients", mixed, mixedValue);
+
+    QString decimals;
+    long double decimalsValue = 0;
+    for (int k = 1; k <= depth; ++k) {
+        decimals += (k > 1 ? QStringLiteral("+") : QString()) +
+                    (k % 2 ? QStringLiteral("0,25") : QStringLiteral("1.5"));
+        decimalsValue += k % 2 ? 0.25L : 1.5L;
+    }
+    addNumber("10000 decimals", decimals, decimalsValue);
+
     // Positions clamp rather than wrap.
     addMistake("error past 65535", QStringLiteral("1+").repeated(40000), 6, 65535);
     addMistake("forbidden character past 65535", QString(70000, u'1') + u'!', 1, 65535);
@@ -273,6 +311,112 @@ void TestFormula::deepNestingAndLongTexts_data()
 void TestFormula::deepNestingAndLongTexts()
 {
     evaluates();
+}
+
+namespace {
+
+// Arithmetic formulas of every shape the check lets through: ordinary ones mostly, now and then an
+// operand straight after a bracket, a number too long for the type, or blanks inside.
+class FormulaMaker
+{
+public:
+    QString formula()
+    {
+        QString text = expression(0);
+        if (pick(10) == 0)
+            text.insert(pick(int(text.size()) + 1), u' ');
+        return text;
+    }
+
+private:
+    int pick(int n) { return int(m_random() % quint32(n)); }
+
+    QString digits(int count)
+    {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += QChar(u'0' + pick(10));
+        return text;
+    }
+
+    QString number()
+    {
+        switch (pick(12)) {
+        case 0:
+            return digits(1 + pick(3)) + (pick(2) ? u',' : u'.') + digits(pick(4));
+        case 1:
+            return u'.' + digits(1 + pick(3));
+        case 2:
+            return digits(18 + pick(6)); // around the width of an exact integer
+        case 3:
+            return QStringLiteral("0.") + digits(25 + pick(6));
+        case 4:
+            if (pick(20) == 0)
+                return QString(4930 + pick(8), u'9'); // around the largest number the type holds
+            return QStringLiteral("00") + digits(2);
+        default:
+            return QString::number(pick(20));
+        }
+    }
+
+    QString operand(int depth)
+    {
+        static const QStringList functions{
+            QStringLiteral("SIN"),  QStringLiteral("КОСИНУС"), QStringLiteral("LN"),
+            QStringLiteral("SQRT"), QStringLiteral("EXP"),     QStringLiteral("TG"),
+            QStringLiteral("CTG"),  QStringLiteral("NULL"),    QStringLiteral("ПИ")};
+        if (depth > 4)
+            return number();
+        switch (pick(14)) {
+        case 0:
+        case 1:
+            return u'(' + expression(depth + 1) + u')';
+        case 2:
+            return functions.at(pick(int(functions.size()))) + u'(' + expression(depth + 1) + u')';
+        case 3:
+            return pick(2) ? QStringLiteral("ПИ") : QStringLiteral("()");
+        case 4:
+            if (pick(3) == 0) // juxtaposed operands
+                return u'(' + expression(depth + 1) + QStringLiteral(")(") + expression(depth + 1) + u')';
+            return QStringLiteral("(-") + expression(depth + 1) + u')';
+        default:
+            return number();
+        }
+    }
+
+    QString expression(int depth)
+    {
+        static const QString operators = QStringLiteral("+-*/");
+        QString text = pick(8) == 0 ? QStringLiteral("-") : QString();
+        text += operand(depth);
+        for (int count = pick(4); count > 0; --count)
+            text += operators.at(pick(4)) + operand(depth);
+        return text;
+    }
+
+    std::mt19937 m_random{20261213};
+};
+
+} // namespace
+
+void TestFormula::onePassAgreesWithSplitting()
+{
+    FormulaMaker maker;
+    int evaluated = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const QString formula = maker.formula();
+        const FormulaSteps::Prepared prepared = FormulaSteps::prepare(formula);
+        QVERIFY(!prepared.logical);
+        const FormulaSteps::Number fast = FormulaSteps::evaluateArithmetic(prepared.text);
+        const FormulaSteps::Number split = FormulaSteps::evaluateArithmeticBySplitting(prepared.text);
+        QVERIFY2(fast.mistake.code == split.mistake.code && fast.mistake.position == split.mistake.position &&
+                     fast.value == split.value,
+                 qPrintable(formula.left(200) + QStringLiteral(": ") + number(fast.value) +
+                            QStringLiteral(" != ") + number(split.value)));
+        evaluated += fast.mistake.code == 0;
+    }
+    // Most of them evaluate: the comparison is of values, not only of refusals.
+    QVERIFY2(evaluated > 3000, qPrintable(QString::number(evaluated)));
 }
 
 void TestFormula::builtInFunctions_data()
