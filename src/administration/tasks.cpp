@@ -93,7 +93,7 @@ bool Tasks::remove(const QString& username, const QString& title)
     saveToLog(QStringLiteral("Удаление задания ") + title + QStringLiteral(" пользователю ") + username);
     Database::instance().execute(
         QStringLiteral("DELETE FROM Tasks WHERE User_ID=(SELECT ID FROM Users WHERE Username=:Username) AND "
-                       "Test_ID=(SELECT ID FROM Tests WHERE Title=:Title)"),
-        {{QStringLiteral("Username"), username}, {QStringLiteral("Title"), title}});
+                       "Test_ID=:Test_ID"),
+        {{QStringLiteral("Username"), username}, {QStringLiteral("Test_ID"), Catalog::findTest(title)}});
     return true;
 }

@@ -41,8 +41,10 @@ Params titleParam(const QString& title)
 TestProperties Catalog::Test::properties() const
 {
     // A limit past what an int holds counts as none, as an integer field reads it.
-    const bool fits = timeLimit >= std::numeric_limits<int>::min() && timeLimit <= std::numeric_limits<int>::max();
-    return {description, randomQuestions, randomAnswers, multiAnswer, fits ? int(timeLimit) : 0, needQuestions};
+    const bool fits =
+        timeLimit >= std::numeric_limits<int>::min() && timeLimit <= std::numeric_limits<int>::max();
+    return {description, randomQuestions,           randomAnswers,
+            multiAnswer, fits ? int(timeLimit) : 0, needQuestions};
 }
 
 QList<int> Catalog::testIds(const QString& title)
@@ -62,19 +64,20 @@ int Catalog::findTest(const QString& title)
 
 std::optional<Catalog::Test> Catalog::test(int id)
 {
-    return firstTest(
-        Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE ID=:ID"), {{QStringLiteral("ID"), id}}));
+    return firstTest(Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE ID=:ID"),
+                                               {{QStringLiteral("ID"), id}}));
 }
 
 std::optional<Catalog::Test> Catalog::testByTitle(const QString& title)
 {
-    return firstTest(Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE TITLE=:Title"), titleParam(title)));
+    return firstTest(Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE TITLE=:Title"),
+                                               titleParam(title)));
 }
 
 std::optional<Catalog::Test> Catalog::shownTest(const QString& title)
 {
-    return firstTest(Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE TITLE=:Title AND Hide<>True"),
-                                               titleParam(title)));
+    return firstTest(Database::instance().open(
+        QStringLiteral("SELECT * FROM TESTS WHERE TITLE=:Title AND Hide<>True"), titleParam(title)));
 }
 
 QString Catalog::title(int id)
@@ -87,8 +90,8 @@ QString Catalog::title(int id)
 QStringList Catalog::shownTitles()
 {
     QStringList titles;
-    for (Query q = Database::instance().open(QStringLiteral("SELECT TITLE FROM TESTS WHERE Hide<>True")); !q.eof();
-         q.next())
+    for (Query q = Database::instance().open(QStringLiteral("SELECT TITLE FROM TESTS WHERE Hide<>True"));
+         !q.eof(); q.next())
         titles << q.text(QStringLiteral("TITLE"));
     TextOrder::sort(titles);
     return titles;
@@ -97,8 +100,8 @@ QStringList Catalog::shownTitles()
 QList<Catalog::Listed> Catalog::listed()
 {
     QList<Listed> tests;
-    for (Query q = Database::instance().open(QStringLiteral("SELECT Title, Hide FROM Tests order by Title")); !q.eof();
-         q.next())
+    for (Query q = Database::instance().open(QStringLiteral("SELECT Title, Hide FROM Tests order by Title"));
+         !q.eof(); q.next())
         tests.append({q.text(QStringLiteral("Title")), q.boolean(QStringLiteral("Hide"))});
     return tests;
 }
@@ -106,8 +109,9 @@ QList<Catalog::Listed> Catalog::listed()
 QHash<QString, int> Catalog::idsOfType(TestType type)
 {
     QHash<QString, int> ids;
-    for (Query q = Database::instance().open(QStringLiteral("SELECT ID, Title FROM Tests WHERE TestType=:TestType"),
-                                             {{QStringLiteral("TestType"), toStored(type)}});
+    for (Query q =
+             Database::instance().open(QStringLiteral("SELECT ID, Title FROM Tests WHERE TestType=:TestType"),
+                                       {{QStringLiteral("TestType"), toStored(type)}});
          !q.eof(); q.next())
         ids.insert(q.text(QStringLiteral("Title")), q.integer(QStringLiteral("ID")));
     return ids;
@@ -164,9 +168,10 @@ void Catalog::remove(int id, const QString& event)
     db.execute(QStringLiteral("DELETE FROM Tests WHERE ID=:ID"), {{QStringLiteral("ID"), id}});
     db.execute(QStringLiteral("DELETE FROM Questions WHERE Test_ID=:Test_ID"), test);
     db.execute(QStringLiteral("DELETE FROM Answers WHERE Test_ID=:Test_ID"), test);
-    db.execute(QStringLiteral("DELETE FROM Protocol WHERE Attestation_ID IN (SELECT ID FROM Attestation WHERE "
-                              "Test_ID=:Test_ID)"),
-               test);
+    db.execute(
+        QStringLiteral("DELETE FROM Protocol WHERE Attestation_ID IN (SELECT ID FROM Attestation WHERE "
+                       "Test_ID=:Test_ID)"),
+        test);
     db.execute(QStringLiteral("DELETE FROM Attestation WHERE Test_ID=:Test_ID"), test);
     db.execute(QStringLiteral("DELETE FROM Statistic WHERE Test_ID=:Test_ID"), test);
     db.execute(QStringLiteral("DELETE FROM Tasks WHERE Test_ID=:Test_ID"), test);

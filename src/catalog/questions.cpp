@@ -6,8 +6,9 @@ namespace {
 
 Catalog::Option optionOf(const Query& q)
 {
-    return {q.text(QStringLiteral("Answer")), q.boolean(QStringLiteral("Plus")), q.integer(QStringLiteral("Score")),
-            q.integer(QStringLiteral("ID"))};
+    return {q.text(QStringLiteral("Answer")), q.boolean(QStringLiteral("Plus")),
+            q.integer(QStringLiteral("Score")), q.integer(QStringLiteral("ID")),
+            q.integer(QStringLiteral("Num"))};
 }
 
 QList<Catalog::Option> optionsOf(Query q)
@@ -44,9 +45,9 @@ void renumberAfter(int testId, int num)
 
 std::optional<Catalog::QuestionRow> Catalog::questionAt(int testId, int num)
 {
-    const Query q =
-        Database::instance().open(QStringLiteral("SELECT ID, QUESTION FROM QUESTIONS WHERE TEST_ID=:Test_ID AND NUM=:Num"),
-                                  {{QStringLiteral("Test_ID"), testId}, {QStringLiteral("Num"), num}});
+    const Query q = Database::instance().open(
+        QStringLiteral("SELECT ID, QUESTION FROM QUESTIONS WHERE TEST_ID=:Test_ID AND NUM=:Num"),
+        {{QStringLiteral("Test_ID"), testId}, {QStringLiteral("Num"), num}});
     if (q.isEmpty())
         return std::nullopt;
     return QuestionRow{q.integer(QStringLiteral("ID")), num, q.text(QStringLiteral("QUESTION"))};
@@ -59,21 +60,23 @@ QList<Catalog::QuestionRow> Catalog::questions(int testId)
              QStringLiteral("SELECT ID, Question, Num FROM Questions WHERE Test_ID=:Test_ID ORDER BY Num"),
              {{QStringLiteral("Test_ID"), testId}});
          !q.eof(); q.next())
-        rows.append({q.integer(QStringLiteral("ID")), q.integer(QStringLiteral("Num")), q.text(QStringLiteral("Question"))});
+        rows.append({q.integer(QStringLiteral("ID")), q.integer(QStringLiteral("Num")),
+                     q.text(QStringLiteral("Question"))});
     return rows;
 }
 
 QList<Catalog::Option> Catalog::options(int questionId)
 {
     return optionsOf(Database::instance().open(
-        QStringLiteral("SELECT Answer, Plus, Score FROM Answers WHERE Question_ID=:Question_ID ORDER BY Num"),
+        QStringLiteral(
+            "SELECT ID, Answer, Plus, Score, Num FROM Answers WHERE Question_ID=:Question_ID ORDER BY Num"),
         {{QStringLiteral("Question_ID"), questionId}}));
 }
 
 QList<Catalog::Option> Catalog::options(int testId, int questionId)
 {
     return optionsOf(Database::instance().open(
-        QStringLiteral("SELECT ID, Answer, Plus, Score FROM ANSWERS WHERE TEST_ID=:Test_ID AND "
+        QStringLiteral("SELECT ID, Answer, Plus, Score, Num FROM ANSWERS WHERE TEST_ID=:Test_ID AND "
                        "QUESTION_ID=:Question_ID ORDER BY Num"),
         {{QStringLiteral("Test_ID"), testId}, {QStringLiteral("Question_ID"), questionId}}));
 }
@@ -82,7 +85,8 @@ QHash<int, QList<Catalog::Option>> Catalog::optionsByQuestion(int testId)
 {
     QHash<int, QList<Option>> options;
     Query answers = Database::instance().open(
-        QStringLiteral("SELECT Answers.Question_ID, Answers.Answer, Answers.Plus, Answers.Score "
+        QStringLiteral("SELECT Answers.Question_ID, Answers.ID, Answers.Answer, Answers.Plus, Answers.Score, "
+                       "Answers.Num "
                        "FROM Answers INNER JOIN Questions ON Answers.Question_ID=Questions.ID "
                        "WHERE Questions.Test_ID=:Test_ID ORDER BY Answers.Question_ID, Answers.Num"),
         {{QStringLiteral("Test_ID"), testId}});
@@ -103,14 +107,12 @@ Catalog::StoredIds Catalog::storeQuestion(const QuestionEdit& question, const QS
         db.execute(QStringLiteral("UPDATE QUESTIONS SET Question=:Question WHERE ID=:ID"),
                    {{QStringLiteral("Question"), question.text}, {QStringLiteral("ID"), question.id}});
     } else {
-        db.execute(QStringLiteral("INSERT INTO QUESTIONS (Question, Num, Test_ID) VALUES (:Question, :Num, :Test_ID)"),
+        db.execute(QStringLiteral(
+                       "INSERT INTO QUESTIONS (Question, Num, Test_ID) VALUES (:Question, :Num, :Test_ID)"),
                    {{QStringLiteral("Question"), question.text},
                     {QStringLiteral("Num"), question.num},
                     {QStringLiteral("Test_ID"), question.testId}});
-        stored.questionId =
-            db.open(QStringLiteral("SELECT ID FROM QUESTIONS WHERE Test_ID=:Test_ID AND Num=:Num"),
-                    {{QStringLiteral("Test_ID"), question.testId}, {QStringLiteral("Num"), question.num}})
-                .integer(QStringLiteral("ID"));
+        stored.questionId = db.lastInsertId();
     }
 
     for (const int removed : question.removedOptionIds)
@@ -130,10 +132,12 @@ Catalog::StoredIds Catalog::storeQuestion(const QuestionEdit& question, const QS
         }
         if (option.id != 0) {
             params.append({QStringLiteral("ID"), option.id});
-            db.execute(columns.isEmpty()
-                           ? QStringLiteral("UPDATE ANSWERS SET Answer=:Answer, Num=:Num WHERE ID=:ID")
-                           : QStringLiteral("UPDATE ANSWERS SET Answer=:Answer, %1=:%1, Num=:Num WHERE ID=:ID").arg(columns),
-                       params);
+            db.execute(
+                columns.isEmpty()
+                    ? QStringLiteral("UPDATE ANSWERS SET Answer=:Answer, Num=:Num WHERE ID=:ID")
+                    : QStringLiteral("UPDATE ANSWERS SET Answer=:Answer, %1=:%1, Num=:Num WHERE ID=:ID")
+                          .arg(columns),
+                params);
             stored.optionIds << option.id;
         } else {
             params.append({QStringLiteral("Test_ID"), question.testId});
@@ -160,9 +164,11 @@ void Catalog::removeQuestion(int testId, int questionId, int num, const QString&
     // The numbers must stay 1..count without a gap, so all of it lands or none.
     Transaction transaction(db);
     if (questionId != 0) {
-        db.execute(QStringLiteral("DELETE FROM QUESTIONS WHERE ID=:ID"), {{QStringLiteral("ID"), questionId}});
+        db.execute(QStringLiteral("DELETE FROM QUESTIONS WHERE ID=:ID"),
+                   {{QStringLiteral("ID"), questionId}});
         // Every option of the question, also those an editor does not list with an ID.
-        db.execute(QStringLiteral("DELETE FROM ANSWERS WHERE Question_ID=:ID"), {{QStringLiteral("ID"), questionId}});
+        db.execute(QStringLiteral("DELETE FROM ANSWERS WHERE Question_ID=:ID"),
+                   {{QStringLiteral("ID"), questionId}});
     }
     saveToLog(event);
     renumberAfter(testId, num);
@@ -170,8 +176,8 @@ void Catalog::removeQuestion(int testId, int questionId, int num, const QString&
     transaction.commit();
 }
 
-int Catalog::createTestWithQuestions(const NewTest& test, const QList<Question>& questions, const QString& event,
-                                     const std::function<void(int written)>& written)
+int Catalog::createTestWithQuestions(const NewTest& test, const QList<Question>& questions,
+                                     const QString& event, const std::function<void(int written)>& written)
 {
     Database& db = Database::instance();
     Transaction transaction(db);
@@ -179,7 +185,8 @@ int Catalog::createTestWithQuestions(const NewTest& test, const QList<Question>&
     int questionNum = 0;
     for (const Question& question : questions) {
         ++questionNum;
-        db.execute(QStringLiteral("INSERT INTO QUESTIONS (Question, Num, Test_ID) VALUES (:Question, :Num, :Test_ID)"),
+        db.execute(QStringLiteral(
+                       "INSERT INTO QUESTIONS (Question, Num, Test_ID) VALUES (:Question, :Num, :Test_ID)"),
                    {{QStringLiteral("Question"), question.text},
                     {QStringLiteral("Num"), questionNum},
                     {QStringLiteral("Test_ID"), testId}});

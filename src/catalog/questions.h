@@ -18,7 +18,8 @@ struct Option
     QString text;
     bool plus = false;
     int score = 0;
-    int id = 0; ///< Answers.ID; 0 while not stored
+    int id = 0;  ///< Answers.ID; 0 while not stored
+    int num = 0; ///< Answers.Num as read; a write numbers the options by their order instead
 };
 
 /// A question with its options, numbered 1, 2, ... in this order.

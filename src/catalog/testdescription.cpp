@@ -19,7 +19,8 @@ TestDescription describeTest(const QString& title)
               QStringLiteral("<br>");
     const int limit = test->properties().timeLimit;
     if (limit != 0)
-        d.html += QStringLiteral("<b>Ограничение по времени:</b> ") + QString::number(limit) + QStringLiteral(" мин.");
+        d.html += QStringLiteral("<b>Ограничение по времени:</b> ") + QString::number(limit) +
+                  QStringLiteral(" мин.");
     else
         d.html += QStringLiteral("<b>Без ограничений по времени</b>");
     return d;

@@ -52,17 +52,13 @@ QHash<int, QString> readOptionTexts(int testId, const QHash<int, int>& wanted)
     QHash<int, QString> texts;
     if (wanted.isEmpty())
         return texts;
-    Database::instance().forEach(
-        QStringLiteral(
-            "SELECT Answers.Question_ID, Answers.Num, Answers.Answer FROM Answers INNER JOIN Questions "
-            "ON Answers.Question_ID=Questions.ID WHERE Questions.Test_ID=:Test_ID"),
-        {{QStringLiteral("Test_ID"), testId}}, [&](const Query& row) {
-            const int questionId = row.integer(QStringLiteral("Question_ID"));
-            const auto option = wanted.constFind(questionId);
-            if (option != wanted.cend() && *option == row.integer(QStringLiteral("Num")) &&
-                !texts.contains(questionId))
-                texts.insert(questionId, row.text(QStringLiteral("Answer")));
-        });
+    const QHash<int, QList<Catalog::Option>> options = Catalog::optionsByQuestion(testId);
+    for (auto want = wanted.cbegin(); want != wanted.cend(); ++want)
+        for (const Catalog::Option& option : options.value(want.key()))
+            if (option.num == want.value()) {
+                texts.insert(want.key(), option.text);
+                break;
+            }
     return texts;
 }
 

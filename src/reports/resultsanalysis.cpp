@@ -316,21 +316,18 @@ private:
 QHash<int, OptionFacts> readOptions(int testId, const QHash<int, QList<int>>& wanted)
 {
     QHash<int, OptionFacts> facts;
-    Database::instance().forEach(
-        QStringLiteral(
-            "SELECT Answers.Question_ID, Answers.Num, Answers.Answer, Answers.Score FROM Answers "
-            "INNER JOIN Questions ON Answers.Question_ID=Questions.ID WHERE Questions.Test_ID=:Test_ID"),
-        {{QStringLiteral("Test_ID"), testId}}, [&](const Query& row) {
-            const int questionId = row.integer(QStringLiteral("Question_ID"));
-            OptionFacts& f = facts[questionId];
-            const qint64 score = row.integer(QStringLiteral("Score"));
+    const QHash<int, QList<Catalog::Option>> options = Catalog::optionsByQuestion(testId);
+    for (auto question = options.cbegin(); question != options.cend(); ++question) {
+        OptionFacts& f = facts[question.key()];
+        const QList<int> nums = wanted.value(question.key());
+        for (const Catalog::Option& option : question.value()) {
+            const qint64 score = option.score;
             f.scoreSum += score;
             f.scoreMax = f.scoreMax ? std::max(*f.scoreMax, score) : score;
-            const int num = row.integer(QStringLiteral("Num"));
-            const auto options = wanted.constFind(questionId);
-            if (options != wanted.cend() && options->contains(num) && !f.texts.contains(num))
-                f.texts.insert(num, row.text(QStringLiteral("Answer")));
-        });
+            if (nums.contains(option.num) && !f.texts.contains(option.num))
+                f.texts.insert(option.num, option.text);
+        }
+    }
     return facts;
 }
 
