@@ -81,6 +81,14 @@ QList<Catalog::Option> Catalog::options(int testId, int questionId)
         {{QStringLiteral("Test_ID"), testId}, {QStringLiteral("Question_ID"), questionId}}));
 }
 
+int Catalog::highestOptionNum(int testId)
+{
+    return Database::instance()
+        .open(QStringLiteral("SELECT MAX(Num) AS Highest FROM Answers WHERE Test_ID=:Test_ID"),
+              {{QStringLiteral("Test_ID"), testId}})
+        .integer(QStringLiteral("Highest"));
+}
+
 QHash<int, QList<Catalog::Option>> Catalog::optionsByQuestion(int testId)
 {
     QHash<int, QList<Option>> options;

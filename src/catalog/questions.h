@@ -46,6 +46,8 @@ QList<QuestionRow> questions(int testId);
 QList<Option> options(int questionId);
 /// The same, of those options only that belong to the test as well.
 QList<Option> options(int testId, int questionId);
+/// The highest option number of any question of the test; 0 when it has none.
+int highestOptionNum(int testId);
 /// Every option of the test by question ID, each question's in their order: one reading for
 /// the whole test.
 QHash<int, QList<Option>> optionsByQuestion(int testId);

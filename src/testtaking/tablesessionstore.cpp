@@ -1,5 +1,6 @@
 #include "testtaking/tablesessionstore.h"
 
+#include "catalog/questions.h"
 #include "foundation/eventlog.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
@@ -12,26 +13,23 @@ SessionStore& SessionStore::tables()
 
 SessionStore::TestRules TableSessionStore::testRules(int testId)
 {
-    const Query test = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE ID=:ID"),
-                                                 {{QStringLiteral("ID"), testId}});
     TestRules rules;
-    rules.type = testTypeFromStored(test.integer(QStringLiteral("TestType")));
-    rules.questionsHeld = test.integer(QStringLiteral("QuestionsCount"));
-    rules.needQuestions = test.integer(QStringLiteral("NeedQuestions"));
-    // Minutes as stored may be far more than a 32-bit count of milliseconds holds.
-    rules.timeLimitMinutes = test.value(QStringLiteral("TimeLimit")).toLongLong();
-    rules.randomQuestions = test.boolean(QStringLiteral("RandomQuestions"));
-    rules.randomAnswers = test.boolean(QStringLiteral("RandomAnswers"));
-    rules.multiAnswer = test.boolean(QStringLiteral("MultiAnswer"));
+    const std::optional<Catalog::Test> test = Catalog::test(testId);
+    if (!test)
+        return rules;
+    rules.type = test->type;
+    rules.questionsHeld = test->questionsCount;
+    rules.needQuestions = test->needQuestions;
+    rules.timeLimitMinutes = test->timeLimit;
+    rules.randomQuestions = test->randomQuestions;
+    rules.randomAnswers = test->randomAnswers;
+    rules.multiAnswer = test->multiAnswer;
     return rules;
 }
 
 int TableSessionStore::highestOptionNum(int testId)
 {
-    return Database::instance()
-        .open(QStringLiteral("SELECT MAX(Num) AS Highest FROM Answers WHERE Test_ID=:Test_ID"),
-              {{QStringLiteral("Test_ID"), testId}})
-        .integer(QStringLiteral("Highest"));
+    return Catalog::highestOptionNum(testId);
 }
 
 std::optional<int> TableSessionStore::open(const Opening& opening)
@@ -69,25 +67,16 @@ std::optional<int> TableSessionStore::open(const Opening& opening)
 
 std::optional<SessionStore::Question> TableSessionStore::question(int testId, int num)
 {
-    Database& db = Database::instance();
-    const Query q =
-        db.open(QStringLiteral("SELECT ID, Question FROM Questions WHERE Test_ID=:Test_ID and Num=:Num"),
-                {{QStringLiteral("Test_ID"), testId}, {QStringLiteral("Num"), num}});
-    if (q.isEmpty())
+    const std::optional<Catalog::QuestionRow> row = Catalog::questionAt(testId, num);
+    if (!row)
         return std::nullopt;
     Question question;
-    question.text = q.text(QStringLiteral("Question"));
-    question.id = q.integer(QStringLiteral("ID"));
-    Query answers =
-        db.open(QStringLiteral("SELECT ID, Answer, Plus, Score, Num FROM Answers WHERE Test_ID=:Test_ID "
-                               "and Question_ID=:Question_ID ORDER BY Num"),
-                {{QStringLiteral("Test_ID"), testId}, {QStringLiteral("Question_ID"), question.id}});
-    question.options.reserve(answers.recordCount());
-    for (; !answers.eof(); answers.next())
-        question.options.append(
-            {answers.integer(QStringLiteral("ID")), answers.text(QStringLiteral("Answer")),
-             answers.boolean(QStringLiteral("Plus")), answers.integer(QStringLiteral("Score")),
-             answers.integer(QStringLiteral("Num"))});
+    question.text = row->text;
+    question.id = row->id;
+    const QList<Catalog::Option> options = Catalog::options(testId, row->id);
+    question.options.reserve(options.size());
+    for (const Catalog::Option& option : options)
+        question.options.append({option.id, option.text, option.plus, option.score, option.num});
     return question;
 }
 
