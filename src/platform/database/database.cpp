@@ -17,8 +17,7 @@ Database& Database::instance()
 
 bool Database::isServerAddress(const QString& target)
 {
-    return target.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-           target.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    return PostgreSqlEngine::isAddress(target);
 }
 
 QString Database::shownAddress(const QString& target)
@@ -30,24 +29,37 @@ QString Database::shownAddress(const QString& target)
 
 namespace {
 
-// The engine that serves a target: a server address names a PostgreSQL database, anything else
-// a file.
-Database::Engine engineOf(const QString& target)
+// The engines the program knows, each by the targets it serves: a server address names a
+// PostgreSQL database, anything else a file. Another engine is one more entry here.
+struct EngineType
 {
-    return Database::isServerAddress(target) ? Database::Engine::PostgreSql : Database::Engine::Sqlite;
+    Database::Engine kind;
+    std::unique_ptr<DatabaseEngine> (*make)(Database& db, BusyWait& wait);
+    QMap<QString, QStringList> (*inspect)(const QString& target);
+};
+
+const EngineType& engineTypeOf(const QString& target)
+{
+    static const EngineType server{
+        Database::Engine::PostgreSql,
+        [](Database& db, BusyWait&) -> std::unique_ptr<DatabaseEngine> { return std::make_unique<PostgreSqlEngine>(db); },
+        &PostgreSqlEngine::inspect};
+    static const EngineType file{
+        Database::Engine::Sqlite,
+        [](Database& db, BusyWait& wait) -> std::unique_ptr<DatabaseEngine> {
+            return std::make_unique<SqliteEngine>(db, wait);
+        },
+        &SqliteEngine::inspect};
+    return Database::isServerAddress(target) ? server : file;
 }
 
 } // namespace
 
 DatabaseEngine& Database::currentEngine()
 {
-    if (!m_engine) {
-        // Never connected: the engine of the path, which then tells what it lacks.
-        if (engineOf(m_path) == Engine::PostgreSql)
-            m_engine = std::make_unique<PostgreSqlEngine>(*this);
-        else
-            m_engine = std::make_unique<SqliteEngine>(*this, m_wait);
-    }
+    // Never connected: the engine of the path, which then tells what it lacks.
+    if (!m_engine)
+        m_engine = engineTypeOf(m_path).make(*this, m_wait);
     return *m_engine;
 }
 
@@ -58,7 +70,7 @@ void Database::connect(const QString& path, OpenMode mode)
     m_kind = Engine::Sqlite;
     // Another kind of engine than last time's; a connection of the same kind, a line made again
     // included, keeps its engine object.
-    if (m_engine && m_engine->kind() != engineOf(path))
+    if (m_engine && m_engine->kind() != engineTypeOf(path).kind)
         m_engine.reset();
     DatabaseEngine& engine = currentEngine();
     engine.connect(path, mode);
@@ -106,9 +118,7 @@ QMap<QString, QStringList> Database::tables()
 
 QMap<QString, QStringList> Database::inspect(const QString& path)
 {
-    if (engineOf(path) == Engine::PostgreSql)
-        return PostgreSqlEngine::inspect(path);
-    return SqliteEngine::inspect(path);
+    return engineTypeOf(path).inspect(path);
 }
 
 bool Database::isDatabaseFile(const QString& path)
@@ -139,10 +149,10 @@ void Database::ensureUsable() const
 
 void Database::checkTargetUnchanged()
 {
-    if (!m_engine->targetReplaced())
-        return;
     // Whatever would be written now would land in a file nobody sees, or be mixed into another.
-    const QString message = fileReplacedMessage(m_path);
+    const QString message = m_engine->replacementNotice();
+    if (message.isEmpty())
+        return;
     if (m_transactionDepth > 0) {
         try {
             execute(QStringLiteral("ROLLBACK"));

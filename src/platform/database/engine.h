@@ -52,9 +52,9 @@ public:
     /// True when the failure came from a connection that is gone (a dropped line, a server that
     /// went away); a probe that would fail by itself inside a failed transaction is left out there.
     virtual bool lineDropped(const DatabaseError& e, bool inTransaction) = 0;
-    /// True when what the connection was opened on is no longer what target names now (a file
-    /// deleted or replaced): nothing more may be written through it.
-    virtual bool targetReplaced() const = 0;
+    /// Empty while what the connection was opened on is still what its target names; else (a
+    /// file deleted or replaced) why nothing more may be written through it, in words for users.
+    virtual QString replacementNotice() const = 0;
     /// The journal chosen at connect(), for an engine that chooses one; else empty.
     virtual QString journalMode() const { return {}; }
 

@@ -320,6 +320,12 @@ QString PostgreSqlEngine::backupTo(const QString& file)
                : QStringLiteral("pg_dump завершилась аварийно.");
 }
 
+bool PostgreSqlEngine::isAddress(const QString& target)
+{
+    return target.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           target.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
 // Read on a connection of its own: the shared one stays as it is.
 QMap<QString, QStringList> PostgreSqlEngine::inspect(const QString& address)
 {

@@ -26,12 +26,15 @@ public:
 
     bool rerunsAfter(const DatabaseError& e) const override;
     bool lineDropped(const DatabaseError& e, bool inTransaction) override;
-    bool targetReplaced() const override { return false; }
+    // The address names the same database for as long as the server serves it.
+    QString replacementNotice() const override { return {}; }
 
     void compact() override;
     QString backupProblem() const override;
     QString backupTo(const QString& file) override;
 
+    /// True for a connection URI of the client library (postgresql://... or postgres://...).
+    static bool isAddress(const QString& target);
     /// The tables of the database at address, read on a short connection of its own (see
     /// Database::inspect()).
     static QMap<QString, QStringList> inspect(const QString& address);

@@ -174,13 +174,15 @@ bool SqliteEngine::rerunsAfter(const DatabaseError& e) const
     return (e.engineCode() & 0xff) == SQLITE_BUSY;
 }
 
-bool SqliteEngine::targetReplaced() const
+QString SqliteEngine::replacementNotice() const
 {
     if (!m_file.known)
-        return false;
+        return {};
     quint64 device = 0;
     quint64 inode = 0;
-    return !identityOf(m_path, device, inode) || device != m_file.device || inode != m_file.inode;
+    if (identityOf(m_path, device, inode) && device == m_file.device && inode == m_file.inode)
+        return {};
+    return fileReplacedMessage(m_path);
 }
 
 int SqliteEngine::onBusy(void* self, int count)

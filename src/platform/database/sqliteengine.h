@@ -31,7 +31,7 @@ public:
 
     bool rerunsAfter(const DatabaseError& e) const override;
     bool lineDropped(const DatabaseError&, bool) override { return false; }
-    bool targetReplaced() const override;
+    QString replacementNotice() const override;
     QString journalMode() const override { return m_journalMode; }
 
     void compact() override;
