@@ -6,7 +6,7 @@
 #include "authoring/answergrid.h"
 #include "authoring/deletetestform.h"
 #include "authoring/editor.h"
-#include "authoring/maintenance.h"
+#include "foundation/maintenance.h"
 #include "authoring/edittitleform.h"
 #include "authoring/opentestform.h"
 #include "authoring/propertiesform.h"

@@ -2,7 +2,7 @@
 // the backup copy.
 #include "cli/command.h"
 
-#include "authoring/maintenance.h"
+#include "foundation/maintenance.h"
 #include "platform/system/clock.h"
 #include "platform/system/consoleservices.h"
 #include "platform/system/messages.h"

@@ -95,15 +95,13 @@ void createDatabase(const QString& path, bool demo)
             db.executeScript(resourceText(QStringLiteral(":/foundation/demo.sql")));
             hashPasswords(db);
         }
-        db.execute(QStringLiteral("PRAGMA journal_mode=DELETE")); // fold the WAL into the file
+        db.finishCreation();
         db.disconnect();
         if (!QFile::rename(part, target.absoluteFilePath()))
             throw DatabaseCreationError(QStringLiteral("Не удалось создать файл %1.").arg(path));
     } catch (const DatabaseError& e) {
         db.disconnect();
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-wal"));
-        QFile::remove(part + QStringLiteral("-shm"));
+        Database::removeFile(part);
         throw DatabaseCreationError(e.message());
     } catch (...) {
         db.disconnect();

@@ -89,11 +89,8 @@ QString DatabaseFile::problem(const QString& path)
     const QString notOurs = QStringLiteral("Файл \"%1\" не является базой данных программы \"Вескора\".").arg(shown(path));
     if (info.size() == 0)
         return notOurs + QStringLiteral("\nФайл пуст.");
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly) || !f.read(16).startsWith("SQLite format 3"))
-            return notOurs;
-    }
+    if (!Database::isDatabaseFile(path))
+        return notOurs;
     QMap<QString, QStringList> tables;
     try {
         tables = Database::inspect(path);

@@ -1,7 +1,7 @@
 // Several workstations on one database at once, each its own process (loadworker): nothing they
 // store may be lost or doubled, none of them may meet an error, and a workstation that dies
 // half-way through may cost nothing but its own unstored answer. On a file and on a server.
-#include "authoring/maintenance.h"
+#include "foundation/maintenance.h"
 #include "loadfixture.h"
 #include "platform/database/database.h"
 #include "support/fakemessages.h"

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void addressesAreShownWithoutTheirPassword();
     void serverAddressesAndErrors();
     void droppedServerConnectionIsReplaced();
+    void engineFollowsTheAddress();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -1056,6 +1057,34 @@ void TestDatabaseAdapter::droppedServerConnectionIsReplaced()
         QVERIFY2(e.kind() == DatabaseError::Kind::ConnectionLost, qPrintable(e.message()));
     }
     QCOMPARE(db.open(QStringLiteral("SELECT count(*) AS N FROM Tests WHERE Title='c'")).integer(QStringLiteral("N")), 0);
+}
+
+// One process moves between a file and a server: each connect() takes the engine its target names.
+void TestDatabaseAdapter::engineFollowsTheAddress()
+{
+    auto& db = Database::instance();
+    const QString file = m_db->addDatabaseFile(QStringLiteral("second/Veskora.mdb"));
+    const auto tests = [&db] { return db.open(QStringLiteral("SELECT Title FROM Tests ORDER BY ID")).recordCount(); };
+    db.connect(file);
+    QCOMPARE(db.engine(), Database::Engine::Sqlite);
+    QCOMPARE(db.journalMode(), QStringLiteral("wal"));
+    db.execute(QStringLiteral("INSERT INTO Tests (Title) VALUES ('в файле')"));
+    QCOMPARE(db.lastInsertId(), 1);
+    if (!TestDatabase::onServer())
+        QSKIP("needs the test server");
+
+    db.connect(m_db->path());
+    QCOMPARE(db.engine(), Database::Engine::PostgreSql);
+    QVERIFY(db.journalMode().isEmpty());
+    QCOMPARE(tests(), 2);
+    db.execute(QStringLiteral("INSERT INTO Tests (Title) VALUES ('на сервере')"));
+    QCOMPARE(db.lastInsertId(),
+             db.open(QStringLiteral("SELECT ID FROM Tests WHERE Title='на сервере'")).integer(QStringLiteral("ID")));
+    // And back: the file's engine again, with its journal and its rows.
+    db.connect(file);
+    QCOMPARE(db.engine(), Database::Engine::Sqlite);
+    QCOMPARE(db.journalMode(), QStringLiteral("wal"));
+    QCOMPARE(tests(), 1);
 }
 
 int main(int argc, char** argv)

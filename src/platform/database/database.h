@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/database/busywait.h"
 #include "platform/database/databaseerror.h"
 #include "platform/database/query.h"
 
-#include <QElapsedTimer>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -14,29 +13,19 @@
 #include <memory>
 #include <utility>
 
-class QSqlQuery;
-class SqliteStatements;
+class DatabaseEngine;
 
 /// Named parameters of a statement: {"Login", login} binds :Login. Values keep their type;
 /// QDate, QTime and QDateTime are stored as ISO text, booleans as 1 and 0.
 using Params = QList<std::pair<QString, QVariant>>;
 
-/// Told when a statement has to wait for another workstation's lock, so that the windows can show
-/// the wait and keep painting. stillWaiting() comes every few dozen milliseconds; the database may
-/// not be used from inside these calls (such a statement fails as busy at once).
-class BusyObserver
-{
-public:
-    virtual ~BusyObserver() = default;
-    virtual void waitStarted() = 0;
-    virtual void stillWaiting() = 0;
-    virtual void waitEnded() = 0;
-};
-
 /// The process's one database connection. Statements are the program's SQL text with named
 /// parameters; SELECT results are buffered (see Query). Each SQL text is prepared once and kept
 /// on the connection until it is closed. Every engine failure throws DatabaseError with the
 /// engine's message.
+///
+/// The facade of one engine object (see DatabaseEngine), chosen by what connect() is given: an
+/// SQLite file or a PostgreSQL server. The rules that hold for every engine live here.
 class Database
 {
 public:
@@ -59,8 +48,8 @@ public:
     /// database must exist), in the workstation's time zone; the same statements then run
     /// there, translated by the adapter where the engine needs it.
     void connect(const QString& path, OpenMode mode = OpenMode::ExistingFile);
-    Engine engine() const { return m_engine; }
-    bool isServer() const { return m_engine == Engine::PostgreSql; }
+    Engine engine() const { return m_kind; }
+    bool isServer() const { return m_kind == Engine::PostgreSql; }
     void disconnect();
     void reconnect();
     bool isConnected() const { return m_connected; }
@@ -68,11 +57,12 @@ public:
     /// reconnect() can use it.
     QString path() const { return m_path; }
     /// "wal" or "delete": the journal chosen for the file at connect().
-    QString journalMode() const { return m_journalMode; }
+    QString journalMode() const;
     /// On: every later connect() takes the rollback journal, as on a network share, wherever the
     /// file lies (a share the program cannot recognise as one). Every process that opens the
     /// file must then do the same.
     void setRollbackJournal(bool on) { m_rollbackJournal = on; }
+    bool rollbackJournal() const { return m_rollbackJournal; }
 
     /// The tables of a database file and their columns, read without changing the file in any
     /// way (no journal, no lock files left behind). Throws DatabaseError for a file the engine
@@ -81,11 +71,15 @@ public:
     static QMap<QString, QStringList> inspect(const QString& path);
     /// The same for the connected database (any engine): its tables and their columns.
     QMap<QString, QStringList> tables();
+    /// True when the file at path begins as a database file does, read without opening it as one.
+    static bool isDatabaseFile(const QString& path);
+    /// Removes a database file that is not connected, with the journal files kept beside it.
+    static void removeFile(const QString& path);
 
     /// How long a statement waits for another workstation's lock before failing as busy.
-    void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+    void setBusyTimeout(int ms) { m_wait.setTimeout(ms); }
     /// Not owned; nullptr for none.
-    void setBusyObserver(BusyObserver* observer) { m_busyObserver = observer; }
+    void setBusyObserver(BusyObserver* observer) { m_wait.setObserver(observer); }
     /// Called (with the explanation users read) after the connection was closed because its
     /// file was deleted or replaced under the program.
     void setConnectionLostHandler(std::function<void(const QString&)> handler) { m_lostHandler = std::move(handler); }
@@ -101,7 +95,7 @@ public:
     /// Runs a statement that changes data; returns the number of rows it touched.
     int execute(const QString& sql, const Params& params = {});
     /// The ID the engine gave the row of the last INSERT run on this connection.
-    int lastInsertId() const { return m_lastInsertId; }
+    int lastInsertId() const;
     /// Runs a script of several statements (no parameters), e.g. the schema.
     void executeScript(const QString& sql);
 
@@ -110,76 +104,61 @@ public:
     void commit();
     void rollback();
 
+    /// Rebuilds the connected database in place, whole before and after: VACUUM on a file,
+    /// VACUUM (FULL, ANALYZE) on a server. Runs outside any transaction; throws DatabaseError.
+    void compact();
+    /// Why no backup can be written from this workstation, in words for users (a server's copy
+    /// needs pg_dump); empty when one can.
+    QString backupProblem() const;
+    /// Writes a complete copy of the database into file, an empty file readable by its owner
+    /// alone that the caller made: a compacted copy of a file (VACUUM INTO), which then gets the
+    /// file's permissions, never wider ones; a server's pg_dump archive (custom format), left
+    /// readable by its owner alone. A file's copy needs the connection and opens it again when
+    /// it is closed. Throws DatabaseError when the database fails; returns the failure of the
+    /// copying program in its own words, empty on success.
+    QString backupTo(const QString& file);
+    /// Leaves a database just filled by the program complete on its own before it is closed and
+    /// renamed: a file's journal folded into it.
+    void finishCreation();
+
     /// True when the folder holding path lies on a network file system (NFS, SMB/CIFS).
     static bool isOnNetworkFileSystem(const QString& path);
 
     /// SQLite statements run on the engine's native handle; on for every later connect() runs
     /// them through QtSql instead, as for an engine without a native path (tests check both).
     void setQtSqlStatements(bool on) { m_qtSqlStatements = on; }
+    bool qtSqlStatements() const { return m_qtSqlStatements; }
 
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
 private:
-    Database() = default;
+    Database();
     ~Database();
 
-    struct KeptQuery;
-
-    QSqlQuery& prepared(const QString& sql, const Params& params);
-    void connectServer(const QString& address);
-    void runUnprepared(const QString& sql);
-    void readIdentityTables();
-    /// After a failed statement on a server: Fine when the line is up (the statement failed by
-    /// itself), Restored when it had dropped and a new one is made (outside a transaction), Lost
-    /// when there is none now (the next statement tries again).
+    DatabaseEngine& currentEngine();
+    /// After a failed statement: Fine when the line is up (the statement failed by itself),
+    /// Restored when it had dropped and a new one is made (outside a transaction), Lost when
+    /// there is none now (the next statement tries again).
     enum class Line { Fine, Restored, Lost };
     Line lineAfterFailure(const DatabaseError& e);
-    bool lineDropped(const DatabaseError& e) const;
     static DatabaseError lostLine(const DatabaseError& e);
-    void forEachOnce(const QString& sql, const Params& params, const std::function<void(const Query& row)>& visit);
-    void returnToServer();
-    bool rerunsAfter(const DatabaseError& e) const;
-    Query openOnce(const QString& sql, const Params& params);
-    int executeOnce(const QString& sql, const Params& params);
-    void forgetStatements();
+    void restoreLostLine();
     void ensureUsable() const;
-    bool fileUnchanged() const;
-    void checkFileUnchanged();
-    void endWait();
-    static int onBusy(void* self, int count);
+    void checkTargetUnchanged();
     template <typename Run> auto rerunWhileBusy(bool rerunnable, Run run) -> decltype(run());
 
-    struct CallScope;
-
-    std::unique_ptr<SqliteStatements> m_native;              // SQLite: statements on the native handle
-    QHash<QString, std::shared_ptr<KeptQuery>> m_statements; // any other engine: QtSql's, by SQL text
+    BusyWait m_wait; // before the engine, which waits through it
+    // Kept after disconnect(): the next connection of its kind uses it again.
+    std::unique_ptr<DatabaseEngine> m_engine;
+    Engine m_kind = Engine::Sqlite;
     bool m_qtSqlStatements = false;
     bool m_rollbackJournal = false;
-    Engine m_engine = Engine::Sqlite;
-    QHash<QString, QString> m_serverSql; // the server's form of each statement text, by text
-    QStringList m_identityTables;         // server: tables whose INSERT gives back the new ID
-    bool m_serverLost = false;            // server: the line dropped and a new one failed; try again
+    bool m_lineLost = false; // the line dropped and a new one failed: the next statement tries again
     QString m_path;
-    QString m_journalMode;
     bool m_connected = false;
-    int m_lastInsertId = 0;
     int m_transactionDepth = 0;
-
-    struct FileIdentity
-    {
-        bool known = false;
-        quint64 device = 0;
-        quint64 inode = 0;
-    };
-    FileIdentity m_file;
     std::function<void(const QString&)> m_lostHandler;
-
-    BusyObserver* m_busyObserver = nullptr;
-    int m_busyTimeoutMs = 30000;
-    QElapsedTimer m_busySince; // invalid until the statement under way first meets a lock
-    bool m_waitShown = false;
-    bool m_inObserver = false;
 };
 
 /// Begins a transaction and rolls it back unless commit() is called before it goes out of scope.

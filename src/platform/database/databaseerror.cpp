@@ -1,34 +1,8 @@
 #include "platform/database/databaseerror.h"
 
-#include <sqlite3.h>
-
 DatabaseError::DatabaseError(const QString& engineText, Kind kind, int engineCode)
     : std::runtime_error(engineText.toStdString()), m_engineText(engineText), m_kind(kind), m_engineCode(engineCode)
 {
-}
-
-DatabaseError::Kind DatabaseError::kindOfSqliteCode(int code)
-{
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return Kind::Busy;
-    case SQLITE_FULL:
-        return Kind::Full;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        return Kind::ReadOnly;
-    case SQLITE_NOTADB:
-        return Kind::NotADatabase;
-    case SQLITE_CORRUPT:
-        return Kind::Corrupt;
-    case SQLITE_CANTOPEN:
-        return Kind::CantOpen;
-    case SQLITE_IOERR:
-        return Kind::IoError;
-    default:
-        return Kind::Other;
-    }
 }
 
 QString DatabaseError::message() const

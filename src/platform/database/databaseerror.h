@@ -24,9 +24,6 @@ public:
 
     explicit DatabaseError(const QString& engineText, Kind kind = Kind::Other, int engineCode = 0);
 
-    /// The kind of a SQLite result code (primary or extended).
-    static Kind kindOfSqliteCode(int code);
-
     QString message() const;
     QString engineText() const { return m_engineText; }
     Kind kind() const { return m_kind; }

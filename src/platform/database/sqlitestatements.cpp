@@ -1,6 +1,7 @@
 #include "platform/database/sqlitestatements.h"
 
 #include "platform/database/databaseerror.h"
+#include "platform/database/sqliteengine.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -116,7 +117,7 @@ void SqliteStatements::fail(sqlite3_stmt* reset)
     const int code = sqlite3_extended_errcode(m_db);
     if (reset)
         sqlite3_reset(reset);
-    throw DatabaseError(message, DatabaseError::kindOfSqliteCode(code), code);
+    throw DatabaseError(message, SqliteEngine::kindOfCode(code), code);
 }
 
 SqliteStatements::Statement SqliteStatements::compile(const QString& sql, bool persistent)

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-/// Compacting the connected database in place, and writing a compacted copy of it. On a
-/// PostgreSQL server: VACUUM (FULL, ANALYZE), and a pg_dump archive as the copy.
+/// Compacting the connected database in place, and writing a compacted copy of it, as the user
+/// asks for them: the engine does the work (Database::compact(), Database::backupTo()), this
+/// chooses the target and says what happened. On a PostgreSQL server the copy is a pg_dump archive.
 namespace Maintenance {
 
 QString compactingText();
@@ -13,8 +14,6 @@ QString backupCaption();
 /// The save dialog's filter and default extension: a database file, or on a server a dump.
 QString backupFilter();
 QString backupExtension();
-/// Said when a server's copy is wanted and pg_dump cannot be found on PATH.
-QString noDumpProgramText();
 
 /// Compacts the connected database in place. The engine does it atomically; on failure its
 /// message is shown and false returned. The connection is open afterwards in every case.
