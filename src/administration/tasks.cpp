@@ -1,4 +1,5 @@
 #include "administration/tasks.h"
+#include "catalog/catalog.h"
 #include "foundation/eventlog.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
@@ -40,13 +41,9 @@ QStringList Tasks::openTitles(const QString& username)
 QStringList Tasks::offeredTitles(const QStringList& heldTitles)
 {
     QStringList titles;
-    const QStringList all = column(
-        Database::instance().open(QStringLiteral("SELECT Title, Creator FROM Tests WHERE Hide<>True")),
-        QStringLiteral("Title"));
-    for (const QString& title : all)
+    for (const QString& title : Catalog::shownTitles())
         if (!TextOrder::contains(heldTitles, title))
             titles << title;
-    TextOrder::sort(titles);
     return titles;
 }
 
@@ -70,9 +67,7 @@ void Tasks::assign(const QStringList& usernames, const QStringList& titles, cons
             const int userId = db.open(QStringLiteral("SELECT ID FROM Users WHERE Username=:Username"),
                                        {{QStringLiteral("Username"), username}})
                                    .integer(QStringLiteral("ID"));
-            const int testId = db.open(QStringLiteral("SELECT ID FROM Tests WHERE Title=:Title"),
-                                       {{QStringLiteral("Title"), title}})
-                                   .integer(QStringLiteral("ID"));
+            const int testId = Catalog::findTest(title);
             const Params pair{{QStringLiteral("User_ID"), userId}, {QStringLiteral("Test_ID"), testId}};
             // An open task is not looked for: only a taken test needs the administrator's word.
             const bool taken = !db.open(QStringLiteral("SELECT ID FROM Tasks WHERE User_ID=:User_ID AND "
@@ -98,7 +93,7 @@ bool Tasks::remove(const QString& username, const QString& title)
     saveToLog(QStringLiteral("Удаление задания ") + title + QStringLiteral(" пользователю ") + username);
     Database::instance().execute(
         QStringLiteral("DELETE FROM Tasks WHERE User_ID=(SELECT ID FROM Users WHERE Username=:Username) AND "
-                       "Test_ID=(SELECT ID FROM Tests WHERE Title=:Title)"),
-        {{QStringLiteral("Username"), username}, {QStringLiteral("Title"), title}});
+                       "Test_ID=:Test_ID"),
+        {{QStringLiteral("Username"), username}, {QStringLiteral("Test_ID"), Catalog::findTest(title)}});
     return true;
 }

@@ -152,7 +152,7 @@ void Windows::exportWithServiceCharacters()
 {
     Editor* editor = m_admin->editor();
     // The question on screen is stored first; the user may choose to stay on it.
-    if (!editor->isTestOpen() || editor->saveQuestion() || !editor->testType())
+    if (!editor->isTestOpen() || editor->saveQuestion() == Editor::SaveOutcome::StayInEditing || !editor->testType())
         return;
     QString proposed = editor->title() + QStringLiteral(".txt");
     proposed.replace(QLatin1Char('/'), QLatin1Char('_')); // a title is no folder path
@@ -168,7 +168,7 @@ void Windows::exportWithServiceCharacters()
 void Windows::exportForPrinting(TestPrint::Form form)
 {
     Editor* editor = m_admin->editor();
-    if (!editor->isTestOpen() || editor->saveQuestion() || !editor->testType())
+    if (!editor->isTestOpen() || editor->saveQuestion() == Editor::SaveOutcome::StayInEditing || !editor->testType())
         return;
     const TestType type = *editor->testType();
     if (!TestPrint::allowed(type, form))
@@ -188,7 +188,7 @@ void Windows::importTest(int kind)
 {
     Editor* editor = m_admin->editor();
     // The question on screen is stored first; the user may choose to stay on it.
-    if (editor->saveQuestion())
+    if (editor->saveQuestion() == Editor::SaveOutcome::StayInEditing)
         return;
     m_import->setKind(static_cast<ImportForm::Kind>(kind));
     if (m_import->exec() == QDialog::Accepted)

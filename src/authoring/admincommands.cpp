@@ -11,7 +11,7 @@
 #include "authoring/opentestform.h"
 #include "authoring/propertiesform.h"
 #include "foundation/codes.h"
-#include "foundation/testdescription.h"
+#include "catalog/testdescription.h"
 #include "platform/system/filedialogs.h"
 #include "platform/system/inputbox.h"
 
@@ -119,7 +119,7 @@ void AdminForm::onStoring(bool busy)
 
 void AdminForm::createTest()
 {
-    if (m_editor->saveQuestion())
+    if (m_editor->saveQuestion() == Editor::SaveOutcome::StayInEditing)
         return;
     m_titleForm->prepareCreate();
     m_titleForm->setAcceptor([this](const QString& title, TestType type) {
@@ -150,7 +150,7 @@ void AdminForm::editProperties()
 
 void AdminForm::openTest()
 {
-    if (m_editor->saveQuestion())
+    if (m_editor->saveQuestion() == Editor::SaveOutcome::StayInEditing)
         return;
     m_openForm->setTitlesProvider([] { return Editor::openableTitles(); });
     m_openForm->setDescriptionProvider([](const QString& title) { return describeTest(title).html; });
@@ -218,7 +218,8 @@ void AdminForm::deleteTest()
 
 void AdminForm::checkTest()
 {
-    if (!m_editor->isTestOpen() || m_editor->saveQuestion() || !m_editor->testType())
+    if (!m_editor->isTestOpen() || m_editor->saveQuestion() == Editor::SaveOutcome::StayInEditing ||
+        !m_editor->testType())
         return;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const QList<TestCheck::Finding> findings =
@@ -250,7 +251,7 @@ void AdminForm::goToEdit(int question, int answer)
 
 void AdminForm::compactDatabase()
 {
-    if (m_editor->saveQuestion())
+    if (m_editor->saveQuestion() == Editor::SaveOutcome::StayInEditing)
         return;
     // The question was just dealt with; closing must not ask about it a second time.
     if (m_editor->isTestOpen())

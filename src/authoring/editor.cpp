@@ -1,9 +1,11 @@
 #include "authoring/editor.h"
 #include "access/currentuser.h"
+#include "catalog/catalog.h"
+#include "catalog/questions.h"
 #include "foundation/eventlog.h"
 #include "foundation/namelength.h"
 #include "foundation/textorder.h"
-#include "platform/database/database.h"
+#include "platform/database/databaseerror.h"
 #include "platform/system/clock.h"
 #include "platform/system/messages.h"
 
@@ -15,11 +17,13 @@ const QString technicalCaption = QStringLiteral("Техническая ошиб
 const QString backOrLeave =
     QStringLiteral("\r\n\r\n\"Да\" - вернуться к редактированию; \"Нет\" - оставить без сохранения.");
 
-/// Yes: back to editing (StayInEditing); No: leave the question unsaved.
-bool askStay(const QString& text)
+/// Yes: back to editing; No: leave the question unsaved.
+Editor::SaveOutcome askStay(const QString& text)
 {
     return Messages::show(technicalCaption, text + backOrLeave, MessageIcon::Warning, MessageButtons::YesNo) ==
-           MessageAnswer::Yes;
+                   MessageAnswer::Yes
+               ? Editor::SaveOutcome::StayInEditing
+               : Editor::SaveOutcome::LeftUnsaved;
 }
 
 } // namespace
@@ -65,22 +69,17 @@ void Editor::goActive()
 
 void Editor::showQuestion()
 {
-    Database& db = Database::instance();
     resetRows();
     m_removedAnswerIds.clear();
-    const Query q = db.open(QStringLiteral("SELECT ID, QUESTION FROM QUESTIONS WHERE TEST_ID=:Test_ID AND NUM=:Num"),
-                            {{QStringLiteral("Test_ID"), m_testId}, {QStringLiteral("Num"), m_currentNumber}});
-    m_questionId = q.integer(QStringLiteral("ID"));
-    m_questionText = q.text(QStringLiteral("QUESTION"));
+    const std::optional<Catalog::QuestionRow> question = Catalog::questionAt(m_testId, m_currentNumber);
+    m_questionId = question ? question->id : 0;
+    m_questionText = question ? question->text : QString();
     if (m_questionId != 0) {
-        Query a = db.open(QStringLiteral("SELECT ID, Answer, Plus, Score FROM ANSWERS WHERE TEST_ID=:Test_ID AND "
-                                         "QUESTION_ID=:Question_ID ORDER BY Num"),
-                          {{QStringLiteral("Test_ID"), m_testId}, {QStringLiteral("Question_ID"), m_questionId}});
-        if (!a.isEmpty())
+        const QList<Catalog::Option> options = Catalog::options(m_testId, m_questionId);
+        if (!options.isEmpty())
             m_rows.clear();
-        for (; !a.eof(); a.next())
-            m_rows << EditorRow{a.text(QStringLiteral("Answer")), a.integer(QStringLiteral("ID")),
-                                a.boolean(QStringLiteral("Plus")), a.integer(QStringLiteral("Score"))};
+        for (const Catalog::Option& o : options)
+            m_rows << EditorRow{o.text, o.id, o.plus, o.score};
     }
     m_questionModified = false;
     Q_EMIT questionChanged();
@@ -88,22 +87,22 @@ void Editor::showQuestion()
 
 // --- saving ----------------------------------------------------------------------------------
 
-bool Editor::saveQuestion()
+Editor::SaveOutcome Editor::saveQuestion()
 {
     Q_EMIT aboutToSave();
     if (!isTestOpen() || m_questionText.isEmpty())
-        return false;
+        return SaveOutcome::Unchanged;
 
     switch (fault()) {
     case Fault::None: break;
     case Fault::NoOptions:
         Messages::show(technicalCaption, QStringLiteral("Вопрос не содержит вариантов ответов."), MessageIcon::Warning);
-        return true;
+        return SaveOutcome::StayInEditing;
     case Fault::SingleOption:
         Messages::show(technicalCaption,
                        QStringLiteral("Вопрос не может содержать единственный вариант ответа\nс логической точки зрения."),
                        MessageIcon::Warning);
-        return true;
+        return SaveOutcome::StayInEditing;
     case Fault::NoRightAnswer:
         return askStay(QStringLiteral("Данный вопрос не содержит ни одного правильного ответа!\n"
                                       "Продолжить редактирование данного вопроса?"));
@@ -118,7 +117,7 @@ bool Editor::saveQuestion()
     }
 
     if (!hasUnsavedChange())
-        return false;
+        return SaveOutcome::Unchanged;
 
     Q_EMIT storing(true);
     try {
@@ -128,10 +127,10 @@ bool Editor::saveQuestion()
         // the save can be tried again once the database answers.
         Q_EMIT storing(false);
         Messages::show(QStringLiteral("Вескора"), e.message(), MessageIcon::Error);
-        return true;
+        return SaveOutcome::StayInEditing;
     }
     Q_EMIT storing(false);
-    return false;
+    return SaveOutcome::Saved;
 }
 
 Editor::Fault Editor::fault() const
@@ -186,85 +185,24 @@ void Editor::logExit()
 
 void Editor::store()
 {
-    Database& db = Database::instance();
-    Transaction transaction(db);
-    saveToLog(QStringLiteral("Редактирование вопроса №") + QString::number(m_currentNumber) +
-              QStringLiteral(" в тесте ") + m_title);
+    Catalog::QuestionEdit question;
+    question.testId = m_testId;
+    question.type = m_testType;
+    question.id = m_questionId;
+    question.num = m_currentNumber;
+    question.text = m_questionText;
+    for (const EditorRow& row : std::as_const(m_rows))
+        question.options.append({row.text, row.plus, row.score, row.id});
+    question.removedOptionIds = m_removedAnswerIds;
+    const Catalog::StoredIds stored = Catalog::storeQuestion(
+        question, QStringLiteral("Редактирование вопроса №") + QString::number(m_currentNumber) +
+                      QStringLiteral(" в тесте ") + m_title);
 
-    int questionId = m_questionId;
-    if (questionId != 0) {
-        db.execute(QStringLiteral("UPDATE QUESTIONS SET Question=:Question WHERE ID=:ID"),
-                   {{QStringLiteral("Question"), m_questionText}, {QStringLiteral("ID"), questionId}});
-    } else {
-        db.execute(QStringLiteral("INSERT INTO QUESTIONS (Question, Num, Test_ID) VALUES (:Question, :Num, :Test_ID)"),
-                   {{QStringLiteral("Question"), m_questionText},
-                    {QStringLiteral("Num"), m_currentNumber},
-                    {QStringLiteral("Test_ID"), m_testId}});
-        questionId = db.open(QStringLiteral("SELECT ID FROM QUESTIONS WHERE Test_ID=:Test_ID AND Num=:Num"),
-                             {{QStringLiteral("Test_ID"), m_testId}, {QStringLiteral("Num"), m_currentNumber}})
-                         .integer(QStringLiteral("ID"));
-    }
-
-    for (const int removed : std::as_const(m_removedAnswerIds))
-        db.execute(QStringLiteral("DELETE FROM ANSWERS WHERE ID=:ID"), {{QStringLiteral("ID"), removed}});
-
-    QList<int> ids;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const EditorRow& row = m_rows[i];
-        Params params = {{QStringLiteral("Answer"), row.text}, {QStringLiteral("Num"), i + 1}};
-        QString columns;
-        if (m_testType == TestType::Attestation) {
-            params.append({QStringLiteral("Plus"), row.plus});
-            columns = QStringLiteral("Plus");
-        } else if (m_testType == TestType::Scored) {
-            params.append({QStringLiteral("Score"), row.score});
-            columns = QStringLiteral("Score");
-        }
-        if (row.id != 0) {
-            params.append({QStringLiteral("ID"), row.id});
-            db.execute(columns.isEmpty()
-                           ? QStringLiteral("UPDATE ANSWERS SET Answer=:Answer, Num=:Num WHERE ID=:ID")
-                           : QStringLiteral("UPDATE ANSWERS SET Answer=:Answer, %1=:%1, Num=:Num WHERE ID=:ID").arg(columns),
-                       params);
-            ids << row.id;
-        } else {
-            params.append({QStringLiteral("Test_ID"), m_testId});
-            params.append({QStringLiteral("Question_ID"), questionId});
-            db.execute(columns.isEmpty()
-                           ? QStringLiteral("INSERT INTO ANSWERS (Answer, Num, Test_ID, Question_ID) "
-                                            "VALUES (:Answer, :Num, :Test_ID, :Question_ID)")
-                           : QStringLiteral("INSERT INTO ANSWERS (Answer, %1, Num, Test_ID, Question_ID) "
-                                            "VALUES (:Answer, :%1, :Num, :Test_ID, :Question_ID)")
-                                 .arg(columns),
-                       params);
-            // Known from now on, so that the next save updates the row instead of adding it again.
-            ids << db.lastInsertId();
-        }
-    }
-    writeQuestionCount();
-    transaction.commit();
-
-    m_questionId = questionId;
+    m_questionId = stored.questionId;
     for (int i = 0; i < m_rows.size(); ++i)
-        m_rows[i].id = ids[i];
+        m_rows[i].id = stored.optionIds[i];
     m_removedAnswerIds.clear();
     m_questionModified = false;
-}
-
-int Editor::storedQuestionCount() const
-{
-    return Database::instance()
-        .open(QStringLiteral("SELECT count(*) AS N FROM QUESTIONS WHERE Test_ID=:Test_ID"),
-              {{QStringLiteral("Test_ID"), m_testId}})
-        .integer(QStringLiteral("N"));
-}
-
-void Editor::writeQuestionCount()
-{
-    // The stored count is what the test really holds, never a position not yet stored.
-    Database::instance().execute(QStringLiteral("UPDATE TESTS SET QuestionsCount=:QuestionsCount WHERE ID=:ID"),
-                                 {{QStringLiteral("QuestionsCount"), storedQuestionCount()},
-                                  {QStringLiteral("ID"), m_testId}});
 }
 
 // --- moving ----------------------------------------------------------------------------------
@@ -299,7 +237,7 @@ void Editor::firstQuestion()
 {
     if (!isTestOpen() || m_positionCount == 1)
         return;
-    if (!lastPositionEmpty() && saveQuestion())
+    if (!lastPositionEmpty() && saveQuestion() == SaveOutcome::StayInEditing)
         return;
     if (m_currentNumber != 1)
         moveTo(1);
@@ -309,14 +247,14 @@ void Editor::previousQuestion()
 {
     if (!isTestOpen() || m_currentNumber == 1)
         return;
-    if (!lastPositionEmpty() && saveQuestion())
+    if (!lastPositionEmpty() && saveQuestion() == SaveOutcome::StayInEditing)
         return;
     moveTo(m_currentNumber - 1);
 }
 
 void Editor::nextQuestion()
 {
-    if (!isTestOpen() || saveQuestion())
+    if (!isTestOpen() || saveQuestion() == SaveOutcome::StayInEditing)
         return;
     if (m_questionText.isEmpty())
         return;
@@ -335,7 +273,7 @@ void Editor::lastQuestion()
         moveTo(m_positionCount - 1);
         return;
     }
-    if (saveQuestion())
+    if (saveQuestion() == SaveOutcome::StayInEditing)
         return;
     moveTo(m_positionCount);
 }
@@ -479,20 +417,12 @@ Editor::TitleResult Editor::createTest(const QString& typedTitle, TestType type)
         return TitleResult::Empty;
     if (!NameLength::check(title, titleWhat()))
         return TitleResult::TooLong;
-    Database& db = Database::instance();
-    if (!db.open(QStringLiteral("SELECT ID FROM TESTS WHERE TITLE=:Title"), {{QStringLiteral("Title"), title}}).isEmpty()) {
+    if (Catalog::findTest(title) != 0) {
         Messages::show(QStringLiteral("Ошибка"), duplicateTitleMessage(), MessageIcon::Warning);
         return TitleResult::Duplicate;
     }
-    db.execute(QStringLiteral("INSERT INTO TESTS (Title, TestType, Creator, DateOfCreate) "
-                              "VALUES (:Title, :TestType, :Creator, :DateOfCreate)"),
-               {{QStringLiteral("Title"), title},
-                {QStringLiteral("TestType"), toStored(type)},
-                {QStringLiteral("Creator"), currentUser().login},
-                {QStringLiteral("DateOfCreate"), Clock::currentDate()}});
+    m_testId = Catalog::createTest({title, type, currentUser().login, Clock::currentDate()});
     saveToLog(QStringLiteral("Создание теста ") + title);
-    m_testId = db.open(QStringLiteral("SELECT ID FROM TESTS WHERE TITLE=:Title"), {{QStringLiteral("Title"), title}})
-                   .integer(QStringLiteral("ID"));
     m_title = title;
     m_testType = type;
     m_questionId = 0;
@@ -509,16 +439,14 @@ Editor::TitleResult Editor::renameTest(const QString& typedTitle)
         return TitleResult::Empty;
     if (!NameLength::check(title, titleWhat()))
         return TitleResult::TooLong;
-    Database& db = Database::instance();
-    const Query same = db.open(QStringLiteral("SELECT ID FROM TESTS WHERE TITLE=:Title"), {{QStringLiteral("Title"), title}});
+    const QList<int> same = Catalog::testIds(title);
     if (!same.isEmpty()) {
-        if (same.integer(QStringLiteral("ID")) == m_testId && same.recordCount() == 1)
+        if (same.first() == m_testId && same.size() == 1)
             return TitleResult::Unchanged;
         Messages::show(QStringLiteral("Ошибка"), duplicateTitleMessage(), MessageIcon::Warning);
         return TitleResult::Duplicate;
     }
-    db.execute(QStringLiteral("UPDATE TESTS SET TITLE=:Title WHERE ID=:ID"),
-               {{QStringLiteral("Title"), title}, {QStringLiteral("ID"), m_testId}});
+    Catalog::rename(m_testId, title);
     saveToLog(QStringLiteral("Переименование теста ") + m_title + QStringLiteral(" в ") + title);
     m_title = title;
     Q_EMIT testChanged();
@@ -527,89 +455,59 @@ Editor::TitleResult Editor::renameTest(const QString& typedTitle)
 
 TestProperties Editor::properties() const
 {
-    const Query q = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE ID=:ID"),
-                                              {{QStringLiteral("ID"), m_testId}});
-    TestProperties p;
-    p.description = q.text(QStringLiteral("Description"));
-    p.randomQuestions = q.boolean(QStringLiteral("RandomQuestions"));
-    p.randomAnswers = q.boolean(QStringLiteral("RandomAnswers"));
-    p.multiAnswer = q.boolean(QStringLiteral("MultiAnswer"));
-    p.timeLimit = q.integer(QStringLiteral("TimeLimit"));
-    p.needQuestions = q.integer(QStringLiteral("NeedQuestions"));
-    return p;
+    return Catalog::test(m_testId).value_or(Catalog::Test{}).properties();
 }
 
 void Editor::applyProperties(const TestProperties& p)
 {
-    Database::instance().execute(
-        QStringLiteral("UPDATE TESTS SET Description=:Description, RandomQuestions=:RandomQuestions, "
-                       "RandomAnswers=:RandomAnswers, MultiAnswer=:MultiAnswer, TimeLimit=:TimeLimit, "
-                       "NeedQuestions=:NeedQuestions WHERE ID=:ID"),
-        {{QStringLiteral("Description"), p.description},
-         {QStringLiteral("RandomQuestions"), p.randomQuestions},
-         {QStringLiteral("RandomAnswers"), p.randomAnswers},
-         {QStringLiteral("MultiAnswer"), p.multiAnswer},
-         {QStringLiteral("TimeLimit"), p.timeLimit},
-         {QStringLiteral("NeedQuestions"), p.needQuestions},
-         {QStringLiteral("ID"), m_testId}});
+    Catalog::setProperties(m_testId, p);
     saveToLog(QStringLiteral("Изменение свойств теста ") + m_title);
     m_multiAnswer = p.multiAnswer;
 }
 
 QStringList Editor::openableTitles()
 {
-    Query q = Database::instance().open(QStringLiteral("SELECT TITLE FROM TESTS WHERE Hide<>True"));
-    QStringList titles;
-    for (; !q.eof(); q.next())
-        titles << q.text(QStringLiteral("TITLE"));
-    TextOrder::sort(titles);
-    return titles;
+    return Catalog::shownTitles();
 }
 
 std::optional<Editor::OpenableTest> Editor::findOpenable(const QString& title)
 {
-    const Query q = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE TITLE=:Title AND Hide<>True"),
-                                              {{QStringLiteral("Title"), TextOrder::normalized(title)}});
-    if (q.isEmpty())
+    const std::optional<Catalog::Test> test = Catalog::shownTest(title);
+    if (!test)
         return std::nullopt;
-    return OpenableTest{q.integer(QStringLiteral("ID")), q.text(QStringLiteral("Title")),
-                        testTypeFromStored(q.integer(QStringLiteral("TestType"))),
-                        q.boolean(QStringLiteral("MultiAnswer"))};
+    return OpenableTest{test->id, test->title, test->type, test->multiAnswer};
 }
 
 void Editor::openTest(const QString& title)
 {
-    const Query q = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE TITLE=:Title"),
-                                              {{QStringLiteral("Title"), title}});
-    if (q.isEmpty())
+    const std::optional<Catalog::Test> test = Catalog::testByTitle(title);
+    if (!test)
         return;
-    saveToLog(QStringLiteral("Открытие теста ") + q.text(QStringLiteral("Title")));
-    adopt(q);
+    saveToLog(QStringLiteral("Открытие теста ") + test->title);
+    adopt(*test);
 }
 
 void Editor::openImportedTest(int testId)
 {
-    const Query q = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE ID=:ID"),
-                                              {{QStringLiteral("ID"), testId}});
-    if (!q.isEmpty())
-        adopt(q);
+    if (const std::optional<Catalog::Test> test = Catalog::test(testId))
+        adopt(*test);
 }
 
-void Editor::adopt(const Query& q)
+void Editor::adopt(const Catalog::Test& test)
 {
-    m_testId = q.integer(QStringLiteral("ID"));
-    m_title = q.text(QStringLiteral("Title"));
+    m_testId = test.id;
+    m_title = test.title;
     // An empty test still has its first position to write into.
-    m_positionCount = std::max(1, q.integer(QStringLiteral("QuestionsCount")));
-    m_testType = testTypeFromStored(q.integer(QStringLiteral("TestType")));
-    m_multiAnswer = q.boolean(QStringLiteral("MultiAnswer"));
+    m_positionCount = std::max(1, test.questionsCount);
+    m_testType = test.type;
+    m_multiAnswer = test.multiAnswer;
     m_questionId = 0;
     goActive();
 }
 
 bool Editor::closeTest()
 {
-    if (saveQuestion())
+    if (saveQuestion() == SaveOutcome::StayInEditing)
         return false;
     forgetTest();
     return true;
@@ -635,7 +533,7 @@ void Editor::createQuestion(const QString& clipboardText)
 {
     if (!isTestOpen() || (m_currentNumber == m_positionCount && m_questionText.isEmpty()))
         return;
-    if (saveQuestion())
+    if (saveQuestion() == SaveOutcome::StayInEditing)
         return;
     dropUnstoredPosition();
     ++m_positionCount;
@@ -653,25 +551,9 @@ void Editor::deleteQuestion()
         return;
     if (!Messages::confirm(QStringLiteral("Подтверждение"), QStringLiteral("Вы действительно хотите удалить текущий вопрос?")))
         return;
-    Database& db = Database::instance();
-    {
-        // The numbers must stay 1..count without a gap, so all of it lands or none.
-        Transaction transaction(db);
-        if (m_questionId != 0) {
-            db.execute(QStringLiteral("DELETE FROM QUESTIONS WHERE ID=:ID"), {{QStringLiteral("ID"), m_questionId}});
-            // Every option of the question, also those the grid does not list with an ID.
-            db.execute(QStringLiteral("DELETE FROM ANSWERS WHERE Question_ID=:ID"), {{QStringLiteral("ID"), m_questionId}});
-        }
-        saveToLog(QStringLiteral("Удаление вопроса №") + QString::number(m_currentNumber) +
-                  QStringLiteral(" в тесте ") + m_title);
-        Query later = db.open(QStringLiteral("SELECT ID, NUM FROM QUESTIONS WHERE TEST_ID=:Test_ID AND NUM>:Num"),
-                              {{QStringLiteral("Test_ID"), m_testId}, {QStringLiteral("Num"), m_currentNumber}});
-        for (; !later.eof(); later.next())
-            db.execute(QStringLiteral("UPDATE QUESTIONS SET NUM=NUM-1 WHERE ID=:ID"),
-                       {{QStringLiteral("ID"), later.integer(QStringLiteral("ID"))}});
-        writeQuestionCount();
-        transaction.commit();
-    }
+    Catalog::removeQuestion(m_testId, m_questionId, m_currentNumber,
+                            QStringLiteral("Удаление вопроса №") + QString::number(m_currentNumber) +
+                                QStringLiteral(" в тесте ") + m_title);
     // After the only question is gone, the next new question takes number 1.
     m_positionCount = std::max(1, m_positionCount - 1);
     m_currentNumber = std::min(m_currentNumber, m_positionCount);

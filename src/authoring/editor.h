@@ -1,6 +1,6 @@
 #pragma once
 
-#include "authoring/testproperties.h"
+#include "catalog/testproperties.h"
 #include "foundation/codes.h"
 
 #include <QList>
@@ -10,7 +10,9 @@
 
 #include <optional>
 
-class Query;
+namespace Catalog {
+struct Test;
+}
 
 /// One answer option in the editor's grid: its text, stored Answers.ID (0 while not stored),
 /// its right-answer tick (attestation tests) and its score (scored tests).
@@ -54,9 +56,16 @@ public:
     void goActive();
     /// Shows the question at the current number from the database.
     void showQuestion();
-    /// Checks and stores the question on screen. Returns StayInEditing: true when the caller
-    /// must stop and leave the user on the question.
-    bool saveQuestion();
+    /// What became of the question on screen at a save.
+    enum class SaveOutcome {
+        Saved,         ///< stored as it is on screen
+        Unchanged,     ///< nothing to store: no test, no question text, or no change since shown
+        LeftUnsaved,   ///< the user chose to leave it without saving ("Нет")
+        StayInEditing, ///< not stored; the caller must stop and leave the user on the question
+    };
+    Q_ENUM(SaveOutcome)
+    /// Checks and stores the question on screen.
+    SaveOutcome saveQuestion();
 
     // --- moving between questions ---
     void firstQuestion();
@@ -156,14 +165,12 @@ private:
     bool lastPositionEmpty() const;
     void moveTo(int number);
     void store();
-    int storedQuestionCount() const;
-    void writeQuestionCount();
     void removeStoredAnswer(int id);
     /// Leaving a position that was never stored drops it from the count; true when it did.
     bool dropUnstoredPosition();
     void forgetTest();
     /// Makes the test of that row the open one and shows its first question.
-    void adopt(const Query& test);
+    void adopt(const Catalog::Test& test);
 
     int m_testId = 0;
     QString m_title;

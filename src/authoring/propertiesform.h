@@ -1,6 +1,6 @@
 #pragma once
 
-#include "authoring/testproperties.h"
+#include "catalog/testproperties.h"
 
 #include <QDialog>
 

@@ -1,5 +1,5 @@
 #include "authoring/testcheck.h"
-#include "platform/database/database.h"
+#include "catalog/questions.h"
 
 #include <functional>
 
@@ -29,27 +29,21 @@ QList<TestCheck::Finding> TestCheck::run(int testId, TestType type, bool several
 {
     using Kind = Finding::Kind;
     QList<Finding> findings;
-    Database& db = Database::instance();
-    Query questions = db.open(QStringLiteral("SELECT ID, Question FROM Questions WHERE Test_ID=:Test_ID ORDER BY Num"),
-                              {{QStringLiteral("Test_ID"), testId}});
     int position = 0;
-    for (questions.first(); !questions.eof(); questions.next()) {
+    for (const Catalog::QuestionRow& question : Catalog::questions(testId)) {
         ++position;
-        Query answers =
-            db.open(QStringLiteral("SELECT Answer, Plus, Score FROM Answers WHERE Question_ID=:Question_ID ORDER BY Num"),
-                    {{QStringLiteral("Question_ID"), questions.integer(QStringLiteral("ID"))}});
         int right = 0;
         qint64 points = 0;
         int answer = 0;
-        for (answers.first(); !answers.eof(); answers.next()) {
+        for (const Catalog::Option& option : Catalog::options(question.id)) {
             ++answer;
-            const QString text = stripped(answers.text(QStringLiteral("Answer")));
+            const QString text = stripped(option.text);
             // "?" is what an import stores for an option it found empty.
             if (text.isEmpty() || text == QLatin1String("?"))
                 findings << Finding{Kind::EmptyAnswer, position, answer};
-            if (answers.boolean(QStringLiteral("Plus")))
+            if (option.plus)
                 ++right;
-            points += answers.integer(QStringLiteral("Score"));
+            points += option.score;
         }
         const bool hasAnswers = answer > 0;
         if (!hasAnswers)

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "catalog/catalog.h"
+
 #include <QList>
 #include <QString>
 
 /// Hiding, restoring and deleting tests.
 namespace TestDeletion {
 
-struct Listed
-{
-    QString title;
-    bool hidden = false;
-};
+using Listed = Catalog::Listed;
 
 /// Every test, hidden ones too, by title.
 QList<Listed> tests();

@@ -16,7 +16,9 @@ namespace {
 QList<Command> allCommands()
 {
     QList<Command> commands = basicCommands();
-    commands += adminCommands();
+    commands += testCommands();
+    commands += accountCommands();
+    commands += databaseCommands();
     commands += takeCommands();
     commands += reportCommands();
     std::sort(commands.begin(), commands.end(),

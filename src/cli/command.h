@@ -48,6 +48,13 @@ struct Command
 
 /// The commands of each group, put together by the tool.
 QList<Command> basicCommands();
+QList<Command> testCommands();
+QList<Command> accountCommands();
+QList<Command> databaseCommands();
 QList<Command> takeCommands();
 QList<Command> reportCommands();
-QList<Command> adminCommands();
+
+/// A field of a tab-separated line: tabs and line breaks inside it become spaces.
+QString oneLine(QString text);
+/// An option that takes a value; the description is UTF-8.
+QCommandLineOption valueOption(const char* name, const char* description, const char* valueName);

@@ -3,7 +3,6 @@
 #include "platform/office/writeerror.h"
 #include "exchange/windows1251.h"
 #include "foundation/eventlog.h"
-#include "platform/database/database.h"
 #include "platform/system/messages.h"
 
 #include <QDir>
@@ -149,29 +148,17 @@ QList<ServiceFormat::Question> ServiceFormat::parse(const QStringList& lines, Te
 
 QStringList ServiceFormat::testLines(int testId, TestType type, const Marks& marks)
 {
-    Database& db = Database::instance();
     QStringList lines;
-    Query questions =
-        db.open(QStringLiteral("SELECT ID, Question FROM Questions WHERE Test_ID=:Test_ID ORDER BY Num"),
-                {{QStringLiteral("Test_ID"), testId}});
-    for (; !questions.eof(); questions.next()) {
-        appendMarked(lines, QString(marks.question), questions.text(QStringLiteral("Question")));
-        Query answers = db.open(
-            QStringLiteral("SELECT Answer, Plus, Score FROM Answers WHERE Question_ID=:ID ORDER BY Num"),
-            {{QStringLiteral("ID"), questions.integer(QStringLiteral("ID"))}});
-        for (; !answers.eof(); answers.next()) {
-            const QString text = answers.text(QStringLiteral("Answer"));
+    for (const Catalog::QuestionRow& question : Catalog::questions(testId)) {
+        appendMarked(lines, QString(marks.question), question.text);
+        for (const Catalog::Option& option : Catalog::options(question.id)) {
+            const QString& text = option.text;
             switch (type) {
             case TestType::Attestation:
-                appendMarked(lines,
-                             QString(answers.boolean(QStringLiteral("Plus")) ? marks.second : marks.third),
-                             text);
+                appendMarked(lines, QString(option.plus ? marks.second : marks.third), text);
                 break;
             case TestType::Scored:
-                appendMarked(lines,
-                             marks.second + QString::number(answers.integer(QStringLiteral("Score"))) +
-                                 marks.third + u' ',
-                             text);
+                appendMarked(lines, marks.second + QString::number(option.score) + marks.third + u' ', text);
                 break;
             case TestType::Survey:
                 appendMarked(lines, marks.second + QStringLiteral(" "), text);
@@ -208,10 +195,6 @@ bool ServiceFormat::exportTest(int testId, TestType type, const QString& path)
             return false;
         }
     }
-    const QString title =
-        Database::instance()
-            .open(QStringLiteral("SELECT Title FROM Tests WHERE ID=:ID"), {{QStringLiteral("ID"), testId}})
-            .text(QStringLiteral("Title"));
-    saveToLog(QStringLiteral("Экспорт теста ") + title + QStringLiteral(" со служебными символами"));
+    saveToLog(QStringLiteral("Экспорт теста ") + Catalog::title(testId) + QStringLiteral(" со служебными символами"));
     return true;
 }

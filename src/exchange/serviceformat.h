@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/questions.h"
 #include "foundation/codes.h"
 
 #include <QChar>
@@ -24,18 +25,10 @@ struct Marks
     static Marks defaults(TestType type);
 };
 
-struct Option
-{
-    QString text;
-    bool plus = false;
-    int score = 0;
-};
-
-struct Question
-{
-    QString text;
-    QList<Option> options; // numbered 1, 2, ... in this order
-};
+/// An option and a question as the catalog stores them; options are numbered 1, 2, ... in
+/// their order.
+using Option = Catalog::Option;
+using Question = Catalog::Question;
 
 /// A text cut into lines at every carriage return, line feed or the two together.
 QStringList splitLines(const QString& text);

@@ -1,9 +1,8 @@
 #include "exchange/testimport.h"
 #include "foundation/namelength.h"
 #include "access/currentuser.h"
-#include "foundation/eventlog.h"
+#include "catalog/questions.h"
 #include "foundation/textorder.h"
-#include "platform/database/database.h"
 #include "platform/office/filereader.h"
 #include "platform/system/clock.h"
 #include "platform/system/messages.h"
@@ -24,13 +23,6 @@ bool isSheet(const QString& path)
 void refuse(const QString& text)
 {
     Messages::show(QStringLiteral("Ошибка"), text, MessageIcon::Warning);
-}
-
-int testIdByTitle(const QString& title)
-{
-    const Query q = Database::instance().open(QStringLiteral("SELECT ID FROM TESTS WHERE TITLE=:Title"),
-                                              {{QStringLiteral("Title"), title}});
-    return q.isEmpty() ? 0 : q.integer(QStringLiteral("ID"));
 }
 
 } // namespace
@@ -85,7 +77,7 @@ int TestImport::import(const QString& typedTitle, TestType type, const ServiceFo
         refuse(QStringLiteral("Не найден файл с тестом."));
         return 0;
     }
-    if (testIdByTitle(title) != 0) {
+    if (Catalog::findTest(title) != 0) {
         refuse(QStringLiteral("Тест с данным наименованием уже существует."));
         return 0;
     }
@@ -102,46 +94,14 @@ int TestImport::import(const QString& typedTitle, TestType type, const ServiceFo
     }
 
     progress->setMaximum(int(questions.size()));
-    Database& db = Database::instance();
-    Transaction transaction(db);
-    db.execute(QStringLiteral("INSERT INTO TESTS (Title, TestType, Creator, DateOfCreate) "
-                              "VALUES (:Title, :TestType, :Creator, :DateOfCreate)"),
-               {{QStringLiteral("Title"), title},
-                {QStringLiteral("TestType"), toStored(type)},
-                {QStringLiteral("Creator"), currentUser().login},
-                {QStringLiteral("DateOfCreate"), Clock::currentDate()}});
-    const int testId = testIdByTitle(title);
-    int questionNum = 0;
-    for (const ServiceFormat::Question& question : std::as_const(questions)) {
-        ++questionNum;
-        db.execute(QStringLiteral("INSERT INTO QUESTIONS (Question, Num, Test_ID) VALUES (:Question, :Num, :Test_ID)"),
-                   {{QStringLiteral("Question"), question.text},
-                    {QStringLiteral("Num"), questionNum},
-                    {QStringLiteral("Test_ID"), testId}});
-        const int questionId = db.lastInsertId();
-        int optionNum = 0;
-        for (const ServiceFormat::Option& option : question.options) {
-            ++optionNum;
-            db.execute(QStringLiteral("INSERT INTO ANSWERS (Answer, Plus, Score, Num, Test_ID, Question_ID) "
-                                      "VALUES (:Answer, :Plus, :Score, :Num, :Test_ID, :Question_ID)"),
-                       {{QStringLiteral("Answer"), option.text},
-                        {QStringLiteral("Plus"), option.plus},
-                        {QStringLiteral("Score"), option.score},
-                        {QStringLiteral("Num"), optionNum},
-                        {QStringLiteral("Test_ID"), testId},
-                        {QStringLiteral("Question_ID"), questionId}});
-        }
-        progress->setValue(questionNum);
-    }
-    db.execute(QStringLiteral("UPDATE TESTS SET QuestionsCount=:QuestionsCount WHERE ID=:ID"),
-               {{QStringLiteral("QuestionsCount"), questionNum}, {QStringLiteral("ID"), testId}});
-    saveToLog(QStringLiteral("Импорт теста ") + title);
-    transaction.commit();
+    const int testId = Catalog::createTestWithQuestions(
+        {title, type, currentUser().login, Clock::currentDate()}, questions, QStringLiteral("Импорт теста ") + title,
+        [&progress](int written) { progress->setValue(written); });
     progress.reset();
     if (!undecodedLines.isEmpty())
         Messages::show(QStringLiteral("Сообщение"), FileReader::undecodedNote(path, undecodedLines),
                        MessageIcon::Warning);
     if (questionsWritten)
-        *questionsWritten = questionNum;
+        *questionsWritten = int(questions.size());
     return testId;
 }

@@ -1,7 +1,7 @@
 #include "exchange/testprint.h"
+#include "catalog/questions.h"
 #include "foundation/eventlog.h"
 #include "foundation/scoreword.h"
-#include "platform/database/database.h"
 #include "platform/office/textdocument.h"
 #include "platform/office/writeerror.h"
 #include "platform/system/messages.h"
@@ -17,36 +17,6 @@ namespace {
 
 const QString kIndent = QStringLiteral("      ");
 const QString kBreak = QStringLiteral("\r\n");
-
-struct Option
-{
-    QString text;
-    bool plus = false;
-    int score = 0;
-};
-
-QString readTitle(int testId)
-{
-    return Database::instance()
-        .open(QStringLiteral("SELECT Title FROM Tests WHERE ID=:ID"), {{QStringLiteral("ID"), testId}})
-        .text(QStringLiteral("Title"));
-}
-
-/// Every option of the test by question, in their order: one statement instead of one per question.
-QHash<int, QList<Option>> readOptions(int testId)
-{
-    QHash<int, QList<Option>> options;
-    Query answers = Database::instance().open(
-        QStringLiteral("SELECT Answers.Question_ID, Answers.Answer, Answers.Plus, Answers.Score "
-                       "FROM Answers INNER JOIN Questions ON Answers.Question_ID=Questions.ID "
-                       "WHERE Questions.Test_ID=:Test_ID ORDER BY Answers.Question_ID, Answers.Num"),
-        {{QStringLiteral("Test_ID"), testId}});
-    for (; !answers.eof(); answers.next())
-        options[answers.integer(QStringLiteral("Question_ID"))].append(
-            {answers.text(QStringLiteral("Answer")), answers.boolean(QStringLiteral("Plus")),
-             answers.integer(QStringLiteral("Score"))});
-    return options;
-}
 
 void typeBox(TextDocument& document, const QString& picture)
 {
@@ -91,25 +61,23 @@ void TestPrint::write(TextDocument& document, int testId, TestType type, Form fo
     document.setBold(true);
     document.setColor(255);
     document.setAlignment(1);
-    document.typeText(word + QStringLiteral(" \"") + readTitle(testId) + QStringLiteral("\"") + kBreak);
+    document.typeText(word + QStringLiteral(" \"") + Catalog::title(testId) + QStringLiteral("\"") + kBreak);
     document.setAlignment(0);
     document.setFontSize(12);
     document.setColor(0);
     document.typeText(kBreak);
 
-    const QHash<int, QList<Option>> options = readOptions(testId);
-    Query questions =
-        Database::instance().open(QStringLiteral("SELECT ID, Question, Num FROM Questions WHERE Test_ID=:Test_ID ORDER BY Num"),
-                                  {{QStringLiteral("Test_ID"), testId}});
-    Progress progress(questions.recordCount());
+    // Every option of the test at once: one statement instead of one per question.
+    const QHash<int, QList<Catalog::Option>> options = Catalog::optionsByQuestion(testId);
+    const QList<Catalog::QuestionRow> questions = Catalog::questions(testId);
+    Progress progress(int(questions.size()));
     int position = 0;
-    for (; !questions.eof(); questions.next()) {
+    for (const Catalog::QuestionRow& question : questions) {
         ++position;
         document.setBold(true);
-        document.typeText((position <= 9 ? QStringLiteral("0") : QString()) +
-                          QString::number(questions.integer(QStringLiteral("Num"))) + QStringLiteral(". ") +
-                          questions.text(QStringLiteral("Question")) + kBreak);
-        for (const Option& option : options.value(questions.integer(QStringLiteral("ID")))) {
+        document.typeText((position <= 9 ? QStringLiteral("0") : QString()) + QString::number(question.num) +
+                          QStringLiteral(". ") + question.text + kBreak);
+        for (const Catalog::Option& option : options.value(question.id)) {
             if (form == Form::Blank || type == TestType::Survey) {
                 document.setBold(false);
                 document.typeText(kIndent);
@@ -147,7 +115,7 @@ bool TestPrint::exportTest(int testId, TestType type, Form form, const QString& 
         Messages::error(e.message());
         return false;
     }
-    saveToLog(QStringLiteral("Экспорт теста ") + readTitle(testId) +
+    saveToLog(QStringLiteral("Экспорт теста ") + Catalog::title(testId) +
               (form == Form::Key ? QStringLiteral(" с указанием правильных ответов")
                                  : QStringLiteral(" без указания правильных ответов")));
     return true;

@@ -1,5 +1,6 @@
 #include "reports/answerstatistics.h"
 
+#include "catalog/questions.h"
 #include "foundation/codes.h"
 #include "foundation/eventlog.h"
 #include "platform/database/database.h"
@@ -40,13 +41,8 @@ struct QuestionText
 std::map<int, QuestionText> readQuestions(int testId)
 {
     std::map<int, QuestionText> questions;
-    Database::instance().forEach(
-        QStringLiteral("SELECT ID, Question, Num FROM Questions WHERE Test_ID=:Test_ID ORDER BY Num"),
-        {{QStringLiteral("Test_ID"), testId}}, [&](const Query& row) {
-            questions.try_emplace(
-                row.integer(QStringLiteral("Num")),
-                QuestionText{row.integer(QStringLiteral("ID")), row.text(QStringLiteral("Question"))});
-        });
+    for (const Catalog::QuestionRow& row : Catalog::questions(testId))
+        questions.try_emplace(row.num, QuestionText{row.id, row.text});
     return questions;
 }
 
@@ -56,17 +52,13 @@ QHash<int, QString> readOptionTexts(int testId, const QHash<int, int>& wanted)
     QHash<int, QString> texts;
     if (wanted.isEmpty())
         return texts;
-    Database::instance().forEach(
-        QStringLiteral(
-            "SELECT Answers.Question_ID, Answers.Num, Answers.Answer FROM Answers INNER JOIN Questions "
-            "ON Answers.Question_ID=Questions.ID WHERE Questions.Test_ID=:Test_ID"),
-        {{QStringLiteral("Test_ID"), testId}}, [&](const Query& row) {
-            const int questionId = row.integer(QStringLiteral("Question_ID"));
-            const auto option = wanted.constFind(questionId);
-            if (option != wanted.cend() && *option == row.integer(QStringLiteral("Num")) &&
-                !texts.contains(questionId))
-                texts.insert(questionId, row.text(QStringLiteral("Answer")));
-        });
+    const QHash<int, QList<Catalog::Option>> options = Catalog::optionsByQuestion(testId);
+    for (auto want = wanted.cbegin(); want != wanted.cend(); ++want)
+        for (const Catalog::Option& option : options.value(want.key()))
+            if (option.num == want.value()) {
+                texts.insert(want.key(), option.text);
+                break;
+            }
     return texts;
 }
 
@@ -86,10 +78,9 @@ QStringList AnswerStatistics::testTitles()
 
 Spreadsheet AnswerStatistics::sheet(int testId, bool comments)
 {
-    const Query test = Database::instance().open(
-        QStringLiteral("SELECT Title, TestType FROM Tests WHERE ID=:ID"), {{QStringLiteral("ID"), testId}});
-    const QString title = test.text(QStringLiteral("Title"));
-    const std::optional<TestType> type = testTypeFromStored(test.integer(QStringLiteral("TestType")));
+    const Catalog::Test test = Catalog::test(testId).value_or(Catalog::Test{});
+    const QString title = test.title;
+    const std::optional<TestType> type = test.type;
     const bool attestation = type == TestType::Attestation;
 
     const AnswerTallies tallies = AnswerTallies::read(testId);
@@ -191,11 +182,11 @@ Spreadsheet AnswerStatistics::sheet(int testId, bool comments)
 
 bool AnswerStatistics::show(const QString& title, bool comments)
 {
-    const std::optional<int> test = AnswerTallies::testId(title);
-    if (!test)
+    const int test = Catalog::findTest(title);
+    if (test == 0)
         return false; // deleted meanwhile at another workstation
     try {
-        sheet(*test, comments).show(QStringLiteral("Статистика ответов - ") + title);
+        sheet(test, comments).show(QStringLiteral("Статистика ответов - ") + title);
     } catch (const WriteError& e) {
         Messages::error(e.message());
         return false;
@@ -206,10 +197,10 @@ bool AnswerStatistics::show(const QString& title, bool comments)
 
 bool AnswerStatistics::saveAs(const QString& title, bool comments, const QString& path)
 {
-    const std::optional<int> test = AnswerTallies::testId(title);
-    if (!test)
+    const int test = Catalog::findTest(title);
+    if (test == 0)
         return false;
-    sheet(*test, comments).saveAs(path);
+    sheet(test, comments).saveAs(path);
     saveToLog(event(title));
     return true;
 }

@@ -145,15 +145,6 @@ AnswerTallies AnswerTallies::read(int testId)
     return tallies;
 }
 
-std::optional<int> AnswerTallies::testId(const QString& title)
-{
-    const Query test = Database::instance().open(QStringLiteral("SELECT ID FROM Tests WHERE Title=:Title"),
-                                                 {{QStringLiteral("Title"), title}});
-    if (test.isEmpty())
-        return std::nullopt;
-    return test.integer(QStringLiteral("ID"));
-}
-
 QStringList AnswerTallies::sortedTitles(const QString& sql)
 {
     QStringList titles;

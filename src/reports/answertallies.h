@@ -13,8 +13,6 @@
 class AnswerTallies
 {
 public:
-    /// The test of that title, shared by the two reports on answers; nothing when it is gone.
-    static std::optional<int> testId(const QString& title);
     /// The titles a statement of one "Title" column gives, in the order the lists show.
     static QStringList sortedTitles(const QString& sql);
 

@@ -1,5 +1,6 @@
 #include "reports/resultsanalysis.h"
 
+#include "catalog/questions.h"
 #include "foundation/codes.h"
 #include "foundation/eventlog.h"
 #include "foundation/scoreword.h"
@@ -30,12 +31,7 @@ constexpr qint64 kEnoughAnswers = 5;
 // Products of counts, seconds and minutes may pass what 64 bits hold; the comparisons stay exact.
 __extension__ typedef __int128 Wide;
 
-struct QuestionRow
-{
-    int id = 0;
-    int num = 0;
-    QString text;
-};
+using QuestionRow = Catalog::QuestionRow;
 
 // What the options of a question give: the texts of its most chosen ones and its points.
 struct OptionFacts
@@ -316,37 +312,22 @@ private:
     bool m_multiAnswer;
 };
 
-std::vector<QuestionRow> readQuestions(int testId)
-{
-    std::vector<QuestionRow> questions;
-    Database::instance().forEach(
-        QStringLiteral("SELECT ID, Question, Num FROM Questions WHERE Test_ID=:Test_ID ORDER BY Num"),
-        {{QStringLiteral("Test_ID"), testId}}, [&](const Query& row) {
-            questions.push_back({row.integer(QStringLiteral("ID")), row.integer(QStringLiteral("Num")),
-                                 row.text(QStringLiteral("Question"))});
-        });
-    return questions;
-}
-
 // Points of every option and the texts of the wanted ones, by question ID, in one statement.
 QHash<int, OptionFacts> readOptions(int testId, const QHash<int, QList<int>>& wanted)
 {
     QHash<int, OptionFacts> facts;
-    Database::instance().forEach(
-        QStringLiteral(
-            "SELECT Answers.Question_ID, Answers.Num, Answers.Answer, Answers.Score FROM Answers "
-            "INNER JOIN Questions ON Answers.Question_ID=Questions.ID WHERE Questions.Test_ID=:Test_ID"),
-        {{QStringLiteral("Test_ID"), testId}}, [&](const Query& row) {
-            const int questionId = row.integer(QStringLiteral("Question_ID"));
-            OptionFacts& f = facts[questionId];
-            const qint64 score = row.integer(QStringLiteral("Score"));
+    const QHash<int, QList<Catalog::Option>> options = Catalog::optionsByQuestion(testId);
+    for (auto question = options.cbegin(); question != options.cend(); ++question) {
+        OptionFacts& f = facts[question.key()];
+        const QList<int> nums = wanted.value(question.key());
+        for (const Catalog::Option& option : question.value()) {
+            const qint64 score = option.score;
             f.scoreSum += score;
             f.scoreMax = f.scoreMax ? std::max(*f.scoreMax, score) : score;
-            const int num = row.integer(QStringLiteral("Num"));
-            const auto options = wanted.constFind(questionId);
-            if (options != wanted.cend() && options->contains(num) && !f.texts.contains(num))
-                f.texts.insert(num, row.text(QStringLiteral("Answer")));
-        });
+            if (nums.contains(option.num) && !f.texts.contains(option.num))
+                f.texts.insert(option.num, option.text);
+        }
+    }
     return facts;
 }
 
@@ -366,14 +347,10 @@ QStringList ResultsAnalysis::testTitles()
 
 std::unique_ptr<TextDocument> ResultsAnalysis::document(int testId)
 {
-    const Query test = Database::instance().open(
-        QStringLiteral(
-            "SELECT Title, TestType, MultiAnswer, TimeLimit, NeedQuestions, QuestionsCount FROM Tests "
-            "WHERE ID=:ID"),
-        {{QStringLiteral("ID"), testId}});
-    const std::optional<TestType> type = testTypeFromStored(test.integer(QStringLiteral("TestType")));
-    const bool multiAnswer = test.boolean(QStringLiteral("MultiAnswer"));
-    const qint64 timeLimit = test.value(QStringLiteral("TimeLimit")).toLongLong();
+    const Catalog::Test test = Catalog::test(testId).value_or(Catalog::Test{});
+    const std::optional<TestType> type = test.type;
+    const bool multiAnswer = test.multiAnswer;
+    const qint64 timeLimit = test.timeLimit;
 
     const AnswerTallies tallies = AnswerTallies::read(testId);
 
@@ -381,14 +358,14 @@ std::unique_ptr<TextDocument> ResultsAnalysis::document(int testId)
     // counts its questions; without a limit, the mean time of all answers to the test.
     Duration reference;
     if (timeLimit > 0) {
-        const int held = qMax(0, test.integer(QStringLiteral("QuestionsCount")));
-        const int need = test.integer(QStringLiteral("NeedQuestions"));
+        const int held = qMax(0, test.questionsCount);
+        const int need = test.needQuestions;
         reference = {timeLimit * 60, (need >= 1 && need <= held) ? need : held};
     } else {
         reference = {tallies.seconds(), tallies.rows()};
     }
 
-    const std::vector<QuestionRow> questions = readQuestions(testId);
+    const QList<QuestionRow> questions = Catalog::questions(testId);
     QHash<int, QList<int>> wanted; // question ID → its most chosen options
     QHash<int, OptionFacts> options;
     if (type == TestType::Scored || type == TestType::Survey) {
@@ -399,7 +376,7 @@ std::unique_ptr<TextDocument> ResultsAnalysis::document(int testId)
 
     auto document = std::make_unique<TextDocument>();
     Writer writer(*document, multiAnswer);
-    writer.header(test.text(QStringLiteral("Title")));
+    writer.header(test.title);
     Progress progress(int(questions.size()));
     int position = 0;
     for (const QuestionRow& question : questions) {
@@ -423,11 +400,11 @@ std::unique_ptr<TextDocument> ResultsAnalysis::document(int testId)
 
 bool ResultsAnalysis::show(const QString& title)
 {
-    const std::optional<int> test = AnswerTallies::testId(title);
-    if (!test)
+    const int test = Catalog::findTest(title);
+    if (test == 0)
         return false; // deleted meanwhile at another workstation
     try {
-        document(*test)->show(QStringLiteral("Анализ результатов - ") + title);
+        document(test)->show(QStringLiteral("Анализ результатов - ") + title);
     } catch (const WriteError& e) {
         Messages::error(e.message());
         return false;
@@ -438,10 +415,10 @@ bool ResultsAnalysis::show(const QString& title)
 
 bool ResultsAnalysis::saveAs(const QString& title, const QString& path)
 {
-    const std::optional<int> test = AnswerTallies::testId(title);
-    if (!test)
+    const int test = Catalog::findTest(title);
+    if (test == 0)
         return false;
-    document(*test)->saveAs(path);
+    document(test)->saveAs(path);
     saveToLog(event(title));
     return true;
 }

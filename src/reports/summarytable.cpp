@@ -1,6 +1,7 @@
 #include "reports/summarytable.h"
 #include "reports/displayformats.h"
 
+#include "catalog/catalog.h"
 #include "foundation/eventlog.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
@@ -234,9 +235,7 @@ void SummaryTable::build(Spreadsheet& sheet, const Request& request)
         idsOf(request.users, namedIds(QStringLiteral("SELECT ID, Username FROM Users WHERE Status='U'"), {},
                                       QStringLiteral("Username")));
     const QList<int> testIds =
-        idsOf(request.tests,
-              namedIds(QStringLiteral("SELECT ID, Title FROM Tests WHERE TestType=:TestType"),
-                       {{QStringLiteral("TestType"), toStored(request.type)}}, QStringLiteral("Title")));
+        idsOf(request.tests, Catalog::idsOfType(request.type));
     const QHash<qint64, Result> results = latestResults(request, userIds, testIds);
     progress.setValue(1);
 

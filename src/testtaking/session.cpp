@@ -1,6 +1,5 @@
 #include "testtaking/session.h"
-#include "foundation/eventlog.h"
-#include "platform/database/database.h"
+#include "platform/database/databaseerror.h"
 #include "platform/system/accountname.h"
 #include "platform/system/clock.h"
 #include "platform/system/messages.h"
@@ -19,7 +18,7 @@ void showDatabaseError(const DatabaseError& e)
 
 } // namespace
 
-Session::Session(QObject* parent) : QObject(parent) {}
+Session::Session(QObject* parent, SessionStore& store) : QObject(parent), m_store(store) {}
 
 QString Session::completedMessage()
 {
@@ -106,35 +105,26 @@ int Session::askedCount(int held, int need)
     return (need >= 1 && need <= held) ? need : held;
 }
 
-Session::Plan Session::plan(int testId)
+Session::Plan Session::plan(int testId, SessionStore& store)
 {
-    Database& db = Database::instance();
-    const Query test =
-        db.open(QStringLiteral("SELECT QuestionsCount, NeedQuestions, MultiAnswer FROM Tests WHERE ID=:ID"),
-                {{QStringLiteral("ID"), testId}});
-    const Query options =
-        db.open(QStringLiteral("SELECT MAX(Num) AS Highest FROM Answers WHERE Test_ID=:Test_ID"),
-                {{QStringLiteral("Test_ID"), testId}});
+    const SessionStore::TestRules rules = store.testRules(testId);
     Plan plan;
-    plan.questionCount = askedCount(test.integer(QStringLiteral("QuestionsCount")),
-                                    test.integer(QStringLiteral("NeedQuestions")));
-    plan.multiAnswer = test.boolean(QStringLiteral("MultiAnswer"));
-    plan.highestOptionNum = options.integer(QStringLiteral("Highest"));
+    plan.questionCount = askedCount(rules.questionsHeld, rules.needQuestions);
+    plan.multiAnswer = rules.multiAnswer;
+    plan.highestOptionNum = store.highestOptionNum(testId);
     return plan;
 }
 
 void Session::readTest()
 {
-    const Query test = Database::instance().open(QStringLiteral("SELECT * FROM TESTS WHERE ID=:ID"),
-                                                 {{QStringLiteral("ID"), m_testId}});
-    m_testType = testTypeFromStored(test.integer(QStringLiteral("TestType")));
-    const int held = qMax(0, test.integer(QStringLiteral("QuestionsCount")));
-    m_questionCount = askedCount(held, test.integer(QStringLiteral("NeedQuestions")));
-    // Minutes as stored may be far more than a 32-bit count of milliseconds holds.
-    m_timeLimitMs = qMax<qint64>(0, test.value(QStringLiteral("TimeLimit")).toLongLong()) * 60000;
-    m_randomQuestions = test.boolean(QStringLiteral("RandomQuestions"));
-    m_randomAnswers = test.boolean(QStringLiteral("RandomAnswers"));
-    m_multiAnswer = test.boolean(QStringLiteral("MultiAnswer"));
+    const SessionStore::TestRules rules = m_store.testRules(m_testId);
+    m_testType = rules.type;
+    const int held = qMax(0, rules.questionsHeld);
+    m_questionCount = askedCount(held, rules.needQuestions);
+    m_timeLimitMs = qMax<qint64>(0, rules.timeLimitMinutes) * 60000;
+    m_randomQuestions = rules.randomQuestions;
+    m_randomAnswers = rules.randomAnswers;
+    m_multiAnswer = rules.multiAnswer;
     m_remainingMs = m_timeLimitMs;
 
     m_order = QuestionOrder::identity(held);
@@ -144,34 +134,11 @@ void Session::readTest()
 
 bool Session::openSession(const QString& login)
 {
-    // The session row, the used-up assignment and the start event land together: a start that
-    // fails half-way must neither use up the task nor leave a session nobody took.
-    Database& db = Database::instance();
-    Transaction transaction(db);
-    // Taking the task is the transaction's first write and requires it still open: of several
-    // workstations starting it at once, one changes the rows and the others find none to change.
-    const int taken = db.execute(
-        QStringLiteral("UPDATE Tasks SET Done=True WHERE User_ID=(SELECT ID FROM Users WHERE Login=:Login) "
-                       "AND Test_ID=(SELECT ID FROM Tests WHERE Title=:Title) AND Done=False"),
-        {{QStringLiteral("Login"), login}, {QStringLiteral("Title"), m_title}});
-    if (taken == 0)
+    const std::optional<int> sessionId =
+        m_store.open({m_testId, m_title, m_userId, login, AccountName::current(), m_questionCount, m_timeLimitMs / 60000});
+    if (!sessionId)
         return false;
-    db.execute(QStringLiteral("INSERT INTO Attestation (User_ID, Test_ID, AttestationDate, StartTime, WindowsUsername, "
-                              "QuestionsCount, TimeLimit)\n"
-                              "VALUES (:User_ID, :Test_ID, :AttestationDate, :StartTime, :WindowsUsername, "
-                              ":QuestionsCount, :TimeLimit)"),
-               {{QStringLiteral("User_ID"), m_userId},
-                {QStringLiteral("Test_ID"), m_testId},
-                {QStringLiteral("AttestationDate"), Clock::currentDate()},
-                {QStringLiteral("StartTime"), Clock::currentTime()},
-                {QStringLiteral("WindowsUsername"), AccountName::current()},
-                {QStringLiteral("QuestionsCount"), m_questionCount},
-                {QStringLiteral("TimeLimit"), m_timeLimitMs / 60000}});
-    // This row's own ID: the same login may be starting another session at another workstation.
-    const int sessionId = db.lastInsertId();
-    saveToLog(QStringLiteral("Начало тестирования по тесту ") + m_title);
-    transaction.commit();
-    m_sessionId = sessionId;
+    m_sessionId = *sessionId;
     return true;
 }
 
@@ -197,37 +164,33 @@ void Session::presentNext()
 
 bool Session::showQuestion()
 {
-    Database& db = Database::instance();
     m_rows.clear();
     const int num = questionNum();
-    const Query q = num == 0 ? Query()
-                             : db.open(QStringLiteral("SELECT ID, Question FROM Questions WHERE Test_ID=:Test_ID and Num=:Num"),
-                                       {{QStringLiteral("Test_ID"), m_testId}, {QStringLiteral("Num"), num}});
-    if (q.isEmpty()) {
+    const std::optional<SessionStore::Question> question =
+        num == 0 ? std::nullopt : m_store.question(m_testId, num);
+    if (!question) {
         m_questionText.clear();
         m_questionId = 0;
         return false;
     }
-    m_questionText = q.text(QStringLiteral("Question"));
-    m_questionId = q.integer(QStringLiteral("ID"));
+    m_questionText = question->text;
+    m_questionId = question->id;
 
-    Query answers = db.open(QStringLiteral("SELECT ID, Answer, Plus, Score, Num FROM Answers WHERE Test_ID=:Test_ID "
-                                           "and Question_ID=:Question_ID ORDER BY Num"),
-                            {{QStringLiteral("Test_ID"), m_testId}, {QStringLiteral("Question_ID"), m_questionId}});
-    const int n = answers.recordCount();
+    const int n = int(question->options.size());
     QList<int> rowOrder = QuestionOrder::identity(n);
     if (m_randomAnswers)
         QuestionOrder::shuffle(rowOrder, QuestionOrder::answerPasses);
     m_rows.resize(n);
-    for (int i = 0; !answers.eof(); answers.next(), ++i) {
+    for (int i = 0; i < n; ++i) {
+        const SessionStore::Option& option = question->options.at(i);
         AnswerRow& row = m_rows[rowOrder.at(i) - 1];
-        row.text = answers.text(QStringLiteral("Answer"));
-        row.id = answers.integer(QStringLiteral("ID"));
-        row.num = answers.integer(QStringLiteral("Num"));
+        row.text = option.text;
+        row.id = option.id;
+        row.num = option.num;
         if (m_testType == TestType::Attestation)
-            row.key = answers.boolean(QStringLiteral("Plus")) ? QStringLiteral("1") : QStringLiteral("0");
+            row.key = option.plus ? QStringLiteral("1") : QStringLiteral("0");
         else if (m_testType == TestType::Scored)
-            row.key = QString::number(answers.integer(QStringLiteral("Score")));
+            row.key = QString::number(option.score);
     }
     if (m_rows.isEmpty())
         m_withoutOptions.insert(m_position);
@@ -298,45 +261,9 @@ bool Session::answer()
 bool Session::record(const QString& chosenTexts, const QString& chosenNumbers, bool right, int points,
                      const QTime& time)
 {
-    const Params common = {{QStringLiteral("Attestation_ID"), m_sessionId},
-                           {QStringLiteral("Num"), m_position},
-                           {QStringLiteral("Question"), m_questionText},
-                           {QStringLiteral("Answer"), chosenTexts},
-                           {QStringLiteral("AnswerTime"), time}};
-    const Params statistic = {{QStringLiteral("Test_ID"), m_testId},
-                              {QStringLiteral("Question_Num"), questionNum()},
-                              {QStringLiteral("Answer_Num"), chosenNumbers},
-                              {QStringLiteral("AnswerTime"), time}};
-    QString protocolSql, statisticSql;
-    Params protocolParams = common, statisticParams = statistic;
-    if (m_testType == TestType::Attestation) {
-        protocolSql = QStringLiteral("INSERT INTO Protocol (Attestation_ID, Num, Question, Answer, Plus, AnswerTime) "
-                                     "VALUES (:Attestation_ID, :Num, :Question, :Answer, :Plus, :AnswerTime)");
-        statisticSql = QStringLiteral("INSERT INTO Statistic (Test_ID, Question_Num, Answer_Num, Plus, AnswerTime) "
-                                      "VALUES (:Test_ID, :Question_Num, :Answer_Num, :Plus, :AnswerTime)");
-        protocolParams.append({QStringLiteral("Plus"), right});
-        statisticParams.append({QStringLiteral("Plus"), right});
-    } else if (m_testType == TestType::Scored) {
-        protocolSql = QStringLiteral("INSERT INTO Protocol (Attestation_ID, Num, Question, Answer, Score, AnswerTime) "
-                                     "VALUES (:Attestation_ID, :Num, :Question, :Answer, :Score, :AnswerTime)");
-        statisticSql = QStringLiteral("INSERT INTO Statistic (Test_ID, Question_Num, Answer_Num, Score, AnswerTime) "
-                                      "VALUES (:Test_ID, :Question_Num, :Answer_Num, :Score, :AnswerTime)");
-        protocolParams.append({QStringLiteral("Score"), points});
-        statisticParams.append({QStringLiteral("Score"), points});
-    } else {
-        protocolSql = QStringLiteral("INSERT INTO Protocol (Attestation_ID, Num, Question, Answer, AnswerTime) "
-                                     "VALUES (:Attestation_ID, :Num, :Question, :Answer, :AnswerTime)");
-        statisticSql = QStringLiteral("INSERT INTO Statistic (Test_ID, Question_Num, Answer_Num, AnswerTime) "
-                                      "VALUES (:Test_ID, :Question_Num, :Answer_Num, :AnswerTime)");
-    }
-
-    // Both rows or neither: a failed answer leaves no half record and can simply be given again.
-    Database& db = Database::instance();
     try {
-        Transaction transaction(db);
-        db.execute(protocolSql, protocolParams);
-        db.execute(statisticSql, statisticParams);
-        transaction.commit();
+        m_store.record({m_sessionId, m_testId, m_testType.value_or(TestType::Survey), m_position, questionNum(),
+                        m_questionText, chosenTexts, chosenNumbers, right, points, time});
     } catch (const DatabaseError& e) {
         m_recordFailed = true;
         showDatabaseError(e);
@@ -412,6 +339,11 @@ void Session::leaveUnfinished()
     m_state = State::Ended;
     m_counting = false;
     Q_EMIT countdownStopped();
+    try {
+        m_store.leave(m_sessionId);
+    } catch (const DatabaseError&) {
+        // Left all the same: the row keeps its empty end data, as when the program is ended.
+    }
 }
 
 void Session::complete(const QTime& endTime)
@@ -448,18 +380,9 @@ void Session::end(EndReason reason, const QTime& endTime, const QString& caption
 
     // Closed before the message, so that a program ended while it is on screen leaves no open
     // session; the end time is that of the last answer or of the time-out.
-    Database& db = Database::instance();
     try {
-        Transaction transaction(db);
-        db.execute(QStringLiteral("UPDATE Attestation SET EndTime=:EndTime, AnsweredQuestions=:AnsweredQuestions, "
-                                  "RightAnswers=:RightAnswers, Score=:Score WHERE ID=:ID"),
-                   {{QStringLiteral("EndTime"), endTime},
-                    {QStringLiteral("AnsweredQuestions"), m_answered},
-                    {QStringLiteral("RightAnswers"), m_testType == TestType::Attestation ? m_right : 0},
-                    {QStringLiteral("Score"), m_testType == TestType::Scored ? m_score : 0},
-                    {QStringLiteral("ID"), m_sessionId}});
-        saveToLog(QStringLiteral("Завершение аттестации по тесту ") + m_title);
-        transaction.commit();
+        m_store.close({m_sessionId, m_title, endTime, m_answered, m_testType == TestType::Attestation ? m_right : 0,
+                       m_testType == TestType::Scored ? m_score : 0});
         m_closed = true;
     } catch (const DatabaseError& e) {
         // "Saved" would not be true: the row keeps empty end data. A file replaced under the

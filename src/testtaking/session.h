@@ -2,6 +2,7 @@
 
 #include "foundation/codes.h"
 #include "platform/system/messages.h"
+#include "testtaking/sessionstore.h"
 
 #include <QList>
 #include <QObject>
@@ -30,7 +31,8 @@ public:
     enum class State { Idle, Presenting, Ended };
     enum class EndReason { Completed, TimedOut, DataError };
 
-    explicit Session(QObject* parent = nullptr);
+    /// The session reads and writes its rows through store; by default the database's tables.
+    explicit Session(QObject* parent = nullptr, SessionStore& store = SessionStore::tables());
 
     /// What a session of the test will ask, read as a start reads it: the number of questions,
     /// whether several options may be chosen, and the highest option number of any question
@@ -41,7 +43,7 @@ public:
         bool multiAnswer = false;
         int highestOptionNum = 0;
     };
-    static Plan plan(int testId);
+    static Plan plan(int testId, SessionStore& store = SessionStore::tables());
 
     /// Starts a task: reads the test and draws the question order, then in one transaction
     /// inserts the session row, marks the user's open assignments of the test done and logs the
@@ -145,6 +147,7 @@ private:
     void end(EndReason reason, const QTime& endTime, const QString& caption, const QString& message,
              MessageIcon icon);
 
+    SessionStore& m_store;
     State m_state = State::Idle;
     int m_testId = 0;
     QString m_title;

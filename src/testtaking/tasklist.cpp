@@ -1,5 +1,5 @@
 #include "testtaking/tasklist.h"
-#include "foundation/testdescription.h"
+#include "catalog/testdescription.h"
 #include "foundation/textorder.h"
 #include "platform/database/database.h"
 

@@ -215,7 +215,7 @@ void TestEditor::removedOptionsLeaveWithTheStore()
     openWithQuestions(1, 2);
     m_editor->addAnswer();
     m_editor->endEdit(2, QStringLiteral("может быть"));
-    QVERIFY(!m_editor->saveQuestion());
+    QCOMPARE(m_editor->saveQuestion(), Editor::SaveOutcome::Saved);
     QCOMPARE(count(QStringLiteral("SELECT * FROM Answers WHERE Question_ID=%1").arg(m_editor->questionId())), 3);
 
     if (how == QLatin1String("edit"))
@@ -228,7 +228,7 @@ void TestEditor::removedOptionsLeaveWithTheStore()
         if (how == QLatin1String("clear"))
             typeQuestion(QStringLiteral("Вопрос 1"), {QStringLiteral("новый"), QStringLiteral("правильный")});
         m_editor->clickTick(m_editor->rows().size() - 1);
-        QVERIFY(!m_editor->saveQuestion());
+        QCOMPARE(m_editor->saveQuestion(), Editor::SaveOutcome::Saved);
         m_editor->nextQuestion();
     } else if (how == QLatin1String("clear")) {
         m_editor->goTo(QStringLiteral("2")); // a single empty row cannot be stored: leave it by a go-to
@@ -364,7 +364,9 @@ void TestEditor::saveChecks()
 
     prepareQuestion(type, multi, answers, ticksOrScores);
     m_messages->answers << (answerYes ? MessageAnswer::Yes : MessageAnswer::No);
-    QCOMPARE(m_editor->saveQuestion(), stay);
+    QCOMPARE(m_editor->saveQuestion(), stay     ? Editor::SaveOutcome::StayInEditing
+                                       : stored ? Editor::SaveOutcome::Saved
+                                                : Editor::SaveOutcome::LeftUnsaved);
     if (message.isEmpty()) {
         QVERIFY(m_messages->shown.isEmpty());
     } else {
@@ -418,7 +420,7 @@ void TestEditor::unchangedQuestionWritesNothing()
 {
     openWithQuestions(1, 3);
     const int logs = count(QStringLiteral("SELECT * FROM Log"));
-    QCOMPARE(m_editor->saveQuestion(), false);
+    QCOMPARE(m_editor->saveQuestion(), Editor::SaveOutcome::Unchanged);
     m_editor->nextQuestion();
     QCOMPARE(count(QStringLiteral("SELECT * FROM Log")), logs);
     m_editor->setQuestionText(QStringLiteral("Вопрос 2")); // the same text: no change
@@ -433,7 +435,7 @@ void TestEditor::newQuestionAtFiveAndRepeatedSaves()
     QCOMPARE(m_editor->currentNumber(), 5);
     typeQuestion(QStringLiteral("Пятый"), {QStringLiteral("а"), QStringLiteral("б")});
     m_editor->clickTick(1);
-    QVERIFY(!m_editor->saveQuestion());
+    QCOMPARE(m_editor->saveQuestion(), Editor::SaveOutcome::Saved);
     const Query q = Database::instance().open(QStringLiteral("SELECT * FROM Questions WHERE Question='Пятый'"));
     QCOMPARE(q.integer(QStringLiteral("Num")), 5);
     QCOMPARE(m_editor->questionId(), q.integer(QStringLiteral("ID")));
@@ -442,8 +444,8 @@ void TestEditor::newQuestionAtFiveAndRepeatedSaves()
     QVERIFY(m_editor->rows()[0].id != 0 && m_editor->rows()[1].id != 0);
     // Saved again without showing it anew: the options are updated, not added again.
     m_editor->endEdit(1, QStringLiteral("бб"));
-    QVERIFY(!m_editor->saveQuestion());
-    QVERIFY(!m_editor->saveQuestion());
+    QCOMPARE(m_editor->saveQuestion(), Editor::SaveOutcome::Saved);
+    QCOMPARE(m_editor->saveQuestion(), Editor::SaveOutcome::Unchanged);
     QCOMPARE(count(QStringLiteral("SELECT * FROM Answers WHERE Question_ID=%1").arg(m_editor->questionId())), 2);
     QCOMPARE(count(QStringLiteral("SELECT * FROM Answers WHERE Answer='бб' AND Plus=True")), 1);
 }
@@ -453,7 +455,7 @@ void TestEditor::insertedRowRenumbersOnStore()
     openWithQuestions(1, 1);
     m_editor->insertRow(0, false);
     m_editor->endEdit(0, QStringLiteral("новый первый"));
-    QVERIFY(!m_editor->saveQuestion());
+    QCOMPARE(m_editor->saveQuestion(), Editor::SaveOutcome::Saved);
     m_editor->showQuestion();
     QStringList texts;
     for (const EditorRow& r : m_editor->rows())
@@ -503,7 +505,7 @@ void TestEditor::failedStoreKeepsWhatWasTyped()
         TestDatabase::addFault(QStringLiteral("BEFORE INSERT ON Answers"), QStringLiteral("disk full"));
     QList<bool> storing;
     connect(m_editor.get(), &Editor::storing, this, [&](bool busy) { storing << busy; });
-    QCOMPARE(m_editor->saveQuestion(), true);
+    QCOMPARE(m_editor->saveQuestion(), Editor::SaveOutcome::StayInEditing);
     QCOMPARE(storing, (QList<bool>{true, false})); // the field and the grid are usable again
     QCOMPARE(m_messages->last().caption, QStringLiteral("Вескора"));
     QCOMPARE(m_messages->last().icon, MessageIcon::Error);
@@ -522,7 +524,7 @@ void TestEditor::failedStoreKeepsWhatWasTyped()
     QVERIFY(m_editor->questionModified());
 
     TestDatabase::removeFault();
-    QCOMPARE(m_editor->saveQuestion(), false);
+    QCOMPARE(m_editor->saveQuestion(), Editor::SaveOutcome::Saved);
     QCOMPARE(count(QStringLiteral("SELECT * FROM Questions WHERE Question='Изменённый'")), 1);
     Query a = Database::instance().open(QStringLiteral("SELECT Answer, Num FROM Answers ORDER BY Num"));
     QStringList answers;
@@ -747,7 +749,7 @@ void TestEditor::deleteQuestions()
     QCOMPARE(m_editor->positionCount(), 1);
     typeQuestion(QStringLiteral("Снова первый"), {QStringLiteral("а"), QStringLiteral("б")});
     m_editor->clickTick(0);
-    QVERIFY(!m_editor->saveQuestion());
+    QCOMPARE(m_editor->saveQuestion(), Editor::SaveOutcome::Saved);
     QCOMPARE(Database::instance().open(QStringLiteral("SELECT Num FROM Questions")).integer(QStringLiteral("Num")), 1);
     QCOMPARE(storedCount(), 1);
 }

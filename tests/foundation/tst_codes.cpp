@@ -2,7 +2,7 @@
 // the word "балл" agreed with a number.
 #include "foundation/codes.h"
 #include "foundation/scoreword.h"
-#include "foundation/testdescription.h"
+#include "catalog/testdescription.h"
 #include "support/testdatabase.h"
 
 #include <QTest>

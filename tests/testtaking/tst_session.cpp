@@ -57,6 +57,7 @@ private Q_SLOTS:
     void failedCloseClaimsNothingSaved_data();
     void failedCloseClaimsNothingSaved();
     void largeTimeLimitDoesNotOverflow();
+    void sessionRunsOnAnyStore();
     void accountName_data();
     void accountName();
 
@@ -939,6 +940,75 @@ void TestSession::largeTimeLimitDoesNotOverflow()
     QCOMPARE(m_session->timeLabel(), QStringLiteral("Осталось 99999 мин."));
     QVERIFY(m_session->isRunning());
     QCOMPARE(attestation().integer(QStringLiteral("TimeLimit")), 100000);
+}
+
+namespace {
+
+// A store of its own, without any database: what the session engine asks of a store and in
+// which order.
+class MemoryStore : public SessionStore
+{
+public:
+    QStringList calls;
+    TestRules testRules(int) override
+    {
+        calls << QStringLiteral("rules");
+        TestRules rules;
+        rules.type = TestType::Scored;
+        rules.questionsHeld = 3;
+        rules.needQuestions = 2;
+        rules.timeLimitMinutes = 5;
+        return rules;
+    }
+    int highestOptionNum(int) override { return 2; }
+    std::optional<int> open(const Opening& o) override
+    {
+        calls << QStringLiteral("open %1 %2 %3 %4").arg(o.title, o.login).arg(o.questionCount).arg(o.timeLimitMinutes);
+        return 77;
+    }
+    std::optional<Question> question(int, int num) override
+    {
+        calls << QStringLiteral("question %1").arg(num);
+        return Question{num * 10, QStringLiteral("Вопрос %1").arg(num),
+                        {{1, QStringLiteral("а"), false, 2, 1}, {2, QStringLiteral("б"), false, 5, 2}}};
+    }
+    void record(const Answer& a) override
+    {
+        calls << QStringLiteral("record %1 %2 %3 %4 %5").arg(a.sessionId).arg(a.position).arg(a.questionNum)
+                     .arg(a.chosenNumbers).arg(a.points);
+    }
+    void close(const Closing& c) override
+    {
+        calls << QStringLiteral("close %1 %2 %3 %4").arg(c.sessionId).arg(c.answered).arg(c.right).arg(c.score);
+    }
+    void leave(int sessionId) override { calls << QStringLiteral("leave %1").arg(sessionId); }
+};
+
+} // namespace
+
+void TestSession::sessionRunsOnAnyStore()
+{
+    // Nothing reaches the database: the store is all the session engine talks to.
+    Database::instance().disconnect();
+    MemoryStore store;
+    Session session(nullptr, store);
+    QVERIFY(session.start(5, QStringLiteral("Баллы"), m_user, QStringLiteral("Ivanov")));
+    QCOMPARE(session.sessionId(), 77);
+    session.toggle(1);
+    QVERIFY(session.answer());
+    session.toggle(0);
+    QVERIFY(session.answer());
+    QVERIFY(!session.isRunning());
+    QVERIFY(session.isClosed());
+    QCOMPARE(Session::plan(5, store).highestOptionNum, 2);
+    QCOMPARE(store.calls, (QStringList{"rules", "open Баллы Ivanov 2 5", "question 1", "record 77 1 1 2 5",
+                                       "question 2", "record 77 2 2 1 2", "close 77 2 0 7", "rules"}));
+    QCOMPARE(m_messages->texts(), QStringList{Session::completedMessage()});
+
+    Session left(nullptr, store);
+    QVERIFY(left.start(5, QStringLiteral("Баллы"), m_user, QStringLiteral("Ivanov")));
+    left.leaveUnfinished();
+    QCOMPARE(store.calls.last(), QStringLiteral("leave 77"));
 }
 
 void TestSession::accountName_data()
