@@ -1,24 +1,15 @@
 #include "benchdata.h"
-#include "floor.h"
+#include "generateddatabase.h"
 
-#include "foundation/databasecreation.h"
 #include "platform/database/database.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QStringList>
 #include <QTime>
 
-#include <cstdio>
 #include <random>
 
 namespace {
-
-// Raise when the generated data changes, so that an older cached file is not used.
-constexpr int generatorVersion = 2;
 
 constexpr int users = 1000;
 constexpr int tests = 60;
@@ -137,12 +128,8 @@ void addEvents(Database& db, std::mt19937& random)
     }
 }
 
-void generate(const QString& path)
+void fill()
 {
-    std::fprintf(stderr, "Generating the benchmark database (once): %s\n", qPrintable(path));
-    QElapsedTimer timer;
-    timer.start();
-    createDatabase(path, false);
     Database& db = Database::instance();
     std::mt19937 random(20240301);
     {
@@ -160,34 +147,18 @@ void generate(const QString& path)
         transaction.commit();
     }
     db.disconnect();
-    std::fprintf(stderr, "Generated in %.1f s\n", double(timer.elapsed()) / 1000.0);
 }
 
 } // namespace
 
 BenchData openBenchDatabase(const QString& folder)
 {
-    const QString cache =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/benchdata-%1.mdb").arg(generatorVersion);
-    if (!QFile::exists(cache)) {
-        // Built under another name first: an interrupted run leaves no half-made cache.
-        const QString part = cache + QStringLiteral(".part");
-        QFile::remove(part);
-        generate(part);
-        if (!QFile::rename(part, cache))
-            qFatal("cannot keep the benchmark database as %s", qPrintable(cache));
-    }
-
     BenchData data;
-    data.path = QDir(folder).filePath(QStringLiteral("Veskora.mdb"));
-    QFile::remove(data.path);
-    if (!QFile::copy(cache, data.path))
-        qFatal("cannot copy the benchmark database to %s", qPrintable(data.path));
-    QFile(data.path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    settleCopy(data.path);
+    data.path = openGeneratedDatabase({QStringLiteral("benchdata"), 2, QStringLiteral("benchmark database"),
+                                       [](const QString&) { fill(); }},
+                                      folder);
 
     Database& db = Database::instance();
-    db.connect(data.path);
     data.userId = 2;
     data.userLogin = login(2);
     const Query test = db.open(QStringLiteral("SELECT ID, QuestionsCount FROM Tests WHERE Title=:Title"),

@@ -1,24 +1,18 @@
 #include "reportdata.h"
 #include "floor.h"
+#include "generateddatabase.h"
 
-#include "foundation/databasecreation.h"
 #include "platform/database/database.h"
 
-#include <QCoreApplication>
 #include <QDate>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTime>
 
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 #include <random>
 
 namespace {
-
-constexpr int generatorVersion = 2;
 
 int testType(int test)
 {
@@ -30,12 +24,8 @@ QByteArray utf8(const QString& text)
     return text.toUtf8();
 }
 
-void generate(const QString& path)
+void fill(const QString& path)
 {
-    std::fprintf(stderr, "Generating the report benchmark database (once): %s\n", qPrintable(path));
-    QElapsedTimer timer;
-    timer.start();
-    createDatabase(path, false);
     // Plain SQLite calls: 4 M rows through the program's adapter would take minutes.
     FloorConnection db(path);
     std::mt19937 random(20261212);
@@ -172,35 +162,16 @@ void generate(const QString& path)
         }
     }
     db.exec(db.prepare("COMMIT"));
-    std::fprintf(stderr, "Generated in %.1f s\n", double(timer.elapsed()) / 1000.0);
 }
 
 } // namespace
 
 ReportData openReportDatabase(const QString& folder)
 {
-    const QString cache =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/reportdata-%1.mdb").arg(generatorVersion);
-    if (!QFile::exists(cache)) {
-        // Built under another name first: an interrupted run leaves no half-made cache.
-        const QString part = cache + QStringLiteral(".part");
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-wal"));
-        QFile::remove(part + QStringLiteral("-shm"));
-        generate(part);
-        if (!QFile::rename(part, cache))
-            qFatal("cannot keep the benchmark database as %s", qPrintable(cache));
-    }
     ReportData data;
-    data.path = QDir(folder).filePath(QStringLiteral("Veskora.mdb"));
-    QFile::remove(data.path);
-    if (!QFile::copy(cache, data.path))
-        qFatal("cannot copy the benchmark database to %s", qPrintable(data.path));
-    QFile(data.path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    settleCopy(data.path);
-
+    data.path = openGeneratedDatabase(
+        {QStringLiteral("reportdata"), 2, QStringLiteral("report benchmark database"), fill}, folder);
     Database& db = Database::instance();
-    db.connect(data.path);
     auto testId = [&db](int t) {
         return db.open(QStringLiteral("SELECT ID FROM Tests WHERE Title=:Title"),
                        {{QStringLiteral("Title"), QStringLiteral("Тест номер %1").arg(t)}})

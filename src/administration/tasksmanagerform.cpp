@@ -1,6 +1,6 @@
 #include "administration/tasksmanagerform.h"
 #include "foundation/statusbarlayout.h"
-#include "administration/addtaskfotm.h"
+#include "administration/addtaskform.h"
 #include "administration/tasks.h"
 #include "foundation/listselection.h"
 #include "foundation/textorder.h"
@@ -116,8 +116,8 @@ TasksManagerForm::TasksManagerForm(QWidget* parent) : QDialog(parent)
     content->addLayout(buttons);
     resize(600, 420);
 
-    m_addForm = new AddTaskFotm(this);
-    connect(m_addForm, &AddTaskFotm::taskAdded, this, &TasksManagerForm::taskAdded);
+    m_addForm = new AddTaskForm(this);
+    connect(m_addForm, &AddTaskForm::taskAdded, this, &TasksManagerForm::taskAdded);
 }
 
 QStringList TasksManagerForm::selectedUsers() const

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 
-class AddTaskFotm;
+class AddTaskForm;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -16,7 +16,7 @@ class TasksManagerForm : public QDialog
 public:
     explicit TasksManagerForm(QWidget* parent = nullptr);
 
-    AddTaskFotm* addTaskForm() const { return m_addForm; }
+    AddTaskForm* addTaskForm() const { return m_addForm; }
     /// The user whose tasks are listed; empty until a user is clicked.
     QString currentUser() const { return m_currentUser; }
     /// The selected users in list order.
@@ -40,6 +40,6 @@ private:
     QListWidget* m_users;
     QListWidget* m_tasks;
     QLabel* m_status;
-    AddTaskFotm* m_addForm;
+    AddTaskForm* m_addForm;
     QString m_currentUser;
 };

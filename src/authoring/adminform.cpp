@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -48,6 +49,35 @@ QString withoutMnemonic(QString caption)
 {
     return caption.remove(u'&');
 }
+
+/// What a command does when chosen (a check item: when toggled, with its new state), or what a menu
+/// does before it opens.
+using Handler = std::function<void(bool)>;
+
+/// When a command is enabled or a menu shown.
+enum class Rule {
+    Always,
+    TestOpen,      ///< a command that works on the open test
+    ScoredTest,    ///< a menu for a scored test only
+    Administrator, ///< a menu for administrators only
+};
+
+/// One row of the menu bar's table. A Menu row opens a menu and its End row closes it; the rows
+/// between are its items, in order.
+struct MenuRow
+{
+    enum Kind { Menu, End, Separator, Command, Check, Checked };
+    Kind kind;
+    const char* name = nullptr;
+    QStringView caption = {};
+    QStringView icon = {};
+    QKeySequence shortcut = {};
+    /// Tooltip and status tip; the caption without its mnemonic when empty.
+    QStringView hint = {};
+    Handler handler = {};
+    Rule rule = Rule::Always;
+    bool inGridPopup = false;
+};
 
 } // namespace
 
@@ -77,7 +107,8 @@ AdminForm::AdminForm(QWidget* parent) : QMainWindow(parent)
     setTestOpen(false);
     setOpenTestType(std::nullopt);
     // Administrators get their menu when the window is shown after their login.
-    m_administrationMenu->menuAction()->setVisible(false);
+    for (QMenu* menu : std::as_const(m_administratorMenus))
+        menu->menuAction()->setVisible(false);
 }
 
 QAction* AdminForm::action(const QString& objectName) const
@@ -103,8 +134,8 @@ void AdminForm::setQuestionLocked(bool locked)
 void AdminForm::setOpenTestType(std::optional<TestType> type)
 {
     m_testType = type;
-    // Interpretation scales exist for scored tests only.
-    m_keysMenu->menuAction()->setVisible(type == TestType::Scored);
+    for (QMenu* menu : std::as_const(m_scoredTestMenus))
+        menu->menuAction()->setVisible(type == TestType::Scored);
 }
 
 void AdminForm::setAdministrator(bool administrator)
@@ -138,7 +169,8 @@ void AdminForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     // The same window serves advanced users and administrators, one login after another.
-    m_administrationMenu->menuAction()->setVisible(m_administrator);
+    for (QMenu* menu : std::as_const(m_administratorMenus))
+        menu->menuAction()->setVisible(m_administrator);
     if (!m_centred) {
         m_centred = true;
         if (QScreen* s = screen()) {
@@ -234,12 +266,6 @@ QMenu* AdminForm::newMenu(const char* objectName, const QString& title, const QS
     return menu;
 }
 
-QAction* AdminForm::needsTest(QAction* action)
-{
-    m_testActions.append(action);
-    return action;
-}
-
 void AdminForm::createCentralWidgets()
 {
     auto* central = new QWidget(this);
@@ -329,19 +355,22 @@ void AdminForm::createStatusBar()
 
 void AdminForm::createMenus()
 {
+    using Row = MenuRow;
     using Signal = void (AdminForm::*)();
-    const auto emits = [this](QAction* a, Signal signal) {
-        connect(a, &QAction::triggered, this, signal);
-        return a;
+    const auto emits = [this](Signal signal) -> Handler {
+        return [this, signal](bool) { (this->*signal)(); };
     };
-    const auto emitsKind = [this](QAction* a, void (AdminForm::*signal)(int), int kind) {
-        connect(a, &QAction::triggered, this, [this, signal, kind] { (this->*signal)(kind); });
-        return a;
+    const auto emitsKind = [this](void (AdminForm::*signal)(int), int kind) -> Handler {
+        return [this, signal, kind](bool) { (this->*signal)(kind); };
     };
-    const auto opens = [this](QAction* a, const char* url) {
-        connect(a, &QAction::triggered, this, [url] { Opener::open(QUrl(QLatin1String(url))); });
-        return a;
+    const auto opens = [](const char* url) -> Handler {
+        return [url](bool) { Opener::open(QUrl(QLatin1String(url))); };
     };
+    const QStringView noIcon;
+    const QKeySequence noKeys;
+    const QStringView noHint;
+    const Handler wiredElsewhere;
+    const bool alsoInGridPopup = true;
 
     QMenuBar* bar = menuBar();
     // A global menu would lose the exit command in the bar's corner.
@@ -361,225 +390,200 @@ void AdminForm::createMenus()
     });
     addAction(openMenuBar);
 
-    QMenu* test = newMenu("TestMenu", QStringLiteral("&Тест"));
-    test->addAction(
-        emits(newAction("CreateTestAction", QStringLiteral("&Создать..."), QStringLiteral("document-new"),
-                        keys(Qt::CTRL | Qt::Key_N), QStringLiteral("Создать")),
-              &AdminForm::createTestRequested));
-    test->addAction(
-        emits(newAction("OpenTestAction", QStringLiteral("&Открыть..."), QStringLiteral("document-open"),
-                        keys(Qt::CTRL | Qt::Key_O), QStringLiteral("Открыть")),
-              &AdminForm::openTestRequested));
-    test->addAction(needsTest(emits(newAction("CloseTestAction", QStringLiteral("&Закрыть"),
-                                              QStringLiteral("document-close"), keys(Qt::CTRL | Qt::Key_W)),
-                                    &AdminForm::closeTestRequested)));
-    test->addAction(
-        needsTest(emits(newAction("TestPropertiesAction", QStringLiteral("Сво&йства"),
-                                  QStringLiteral("document-properties"), QKeySequence(Qt::Key_F8)),
-                        &AdminForm::testPropertiesRequested)));
-    test->addAction(needsTest(
-        emits(newAction("RenameTestAction", QStringLiteral("&Переименовать"), QStringLiteral("edit-rename")),
-              &AdminForm::renameTestRequested)));
-    test->addAction(emits(newAction("DeleteTestAction", QStringLiteral("&Удалить..."),
-                                    QStringLiteral("edit-delete"), {}, QStringLiteral("Удалить")),
-                          &AdminForm::deleteTestRequested));
-    test->addSeparator();
+    // The whole menu bar in order. The step and answer commands have no handler here: they belong
+    // to the editing of questions and are wired there, as are the toolbar check items.
+    const MenuRow rows[] = {
+        {Row::Menu, "TestMenu", u"&Тест"},
+        {Row::Command, "CreateTestAction", u"&Создать...", u"document-new", keys(Qt::CTRL | Qt::Key_N),
+         u"Создать", emits(&AdminForm::createTestRequested)},
+        {Row::Command, "OpenTestAction", u"&Открыть...", u"document-open", keys(Qt::CTRL | Qt::Key_O),
+         u"Открыть", emits(&AdminForm::openTestRequested)},
+        {Row::Command, "CloseTestAction", u"&Закрыть", u"document-close", keys(Qt::CTRL | Qt::Key_W), noHint,
+         emits(&AdminForm::closeTestRequested), Rule::TestOpen},
+        {Row::Command, "TestPropertiesAction", u"Сво&йства", u"document-properties", keys(Qt::Key_F8), noHint,
+         emits(&AdminForm::testPropertiesRequested), Rule::TestOpen},
+        {Row::Command, "RenameTestAction", u"&Переименовать", u"edit-rename", noKeys, noHint,
+         emits(&AdminForm::renameTestRequested), Rule::TestOpen},
+        {Row::Command, "DeleteTestAction", u"&Удалить...", u"edit-delete", noKeys, u"Удалить",
+         emits(&AdminForm::deleteTestRequested)},
+        {Row::Separator},
+        {Row::Menu, "ImportMenu", u"&Импортировать", u"document-import"},
+        {Row::Command, "ImportTextAction", u"&Текстовый документ", u"text-plain", noKeys, noHint,
+         emitsKind(&AdminForm::importRequested, 0)},
+        {Row::Command, "ImportWordAction", u"&Документ Microsoft Word", u"x-office-document", noKeys, noHint,
+         emitsKind(&AdminForm::importRequested, 1)},
+        {Row::Command, "ImportExcelAction", u"&Лист Microsoft Excel", u"x-office-spreadsheet", noKeys, noHint,
+         emitsKind(&AdminForm::importRequested, 2)},
+        {Row::End},
+        {Row::Menu, "ExportMenu", u"&Экспортировать", u"document-export"},
+        // The caption has always begun with a Latin "C"; users and documents know it so.
+        {Row::Command, "ExportWithAnswersAction", u"C &указанием правильных ответов", noIcon, noKeys, noHint,
+         emitsKind(&AdminForm::exportRequested, 0), Rule::TestOpen},
+        {Row::Command, "ExportWithoutAnswersAction", u"&Без указания правильных ответов", noIcon, noKeys,
+         noHint, emitsKind(&AdminForm::exportRequested, 1), Rule::TestOpen},
+        {Row::Separator},
+        {Row::Command, "ExportServiceAction", u"&Со служебными символами (для импорта)", noIcon, noKeys,
+         noHint, emitsKind(&AdminForm::exportRequested, 2), Rule::TestOpen},
+        {Row::End},
+        {Row::Separator},
+        {Row::Command, "ExitAction", u"&Выйти", u"application-exit", noKeys, u"Выйти из профиля",
+         [this](bool) { leave(); }},
+        {Row::End},
 
-    QMenu* importMenu =
-        newMenu("ImportMenu", QStringLiteral("&Импортировать"), QStringLiteral("document-import"));
-    importMenu->addAction(emitsKind(
-        newAction("ImportTextAction", QStringLiteral("&Текстовый документ"), QStringLiteral("text-plain")),
-        &AdminForm::importRequested, 0));
-    importMenu->addAction(emitsKind(newAction("ImportWordAction", QStringLiteral("&Документ Microsoft Word"),
-                                              QStringLiteral("x-office-document")),
-                                    &AdminForm::importRequested, 1));
-    importMenu->addAction(emitsKind(newAction("ImportExcelAction", QStringLiteral("&Лист Microsoft Excel"),
-                                              QStringLiteral("x-office-spreadsheet")),
-                                    &AdminForm::importRequested, 2));
-    test->addMenu(importMenu);
+        {Row::Menu, "ViewMenu", u"&Вид", noIcon, noKeys, noHint, [this](bool) { syncToolBarChecks(); }},
+        {Row::Menu, "ToolBarsMenu", u"&Панели инструментов"},
+        {Row::Checked, "ShowTestToolBarAction", u"&Тест"},
+        {Row::Checked, "ShowNavigationToolBarAction", u"&Навигация"},
+        {Row::Checked, "ShowEditToolBarAction", u"&Редактирование"},
+        {Row::End},
+        {Row::Checked, "ActiveRowAction", u"&Активная строка", noIcon, noKeys, noHint,
+         [this](bool on) { showActiveRow(on); }},
+        {Row::Check, "BandsAction", u"&Цветовое различие строк", noIcon, noKeys, noHint,
+         [this](bool on) { m_grid->setAlternatingRowColors(on); }},
+        {Row::End},
 
-    QMenu* exportMenu =
-        newMenu("ExportMenu", QStringLiteral("&Экспортировать"), QStringLiteral("document-export"));
-    // The caption has always begun with a Latin "C"; users and documents know it so.
-    exportMenu->addAction(needsTest(
-        emitsKind(newAction("ExportWithAnswersAction", QStringLiteral("C &указанием правильных ответов")),
-                  &AdminForm::exportRequested, 0)));
-    exportMenu->addAction(needsTest(
-        emitsKind(newAction("ExportWithoutAnswersAction", QStringLiteral("&Без указания правильных ответов")),
-                  &AdminForm::exportRequested, 1)));
-    exportMenu->addSeparator();
-    exportMenu->addAction(needsTest(
-        emitsKind(newAction("ExportServiceAction", QStringLiteral("&Со служебными символами (для импорта)")),
-                  &AdminForm::exportRequested, 2)));
-    test->addMenu(exportMenu);
-    test->addSeparator();
+        {Row::Menu, "QuestionMenu", u"Во&прос"},
+        {Row::Command, "PreviousQuestionAction", u"Пре&дыдущий вопрос", u"go-previous",
+         keys(Qt::CTRL | Qt::Key_D), noHint, wiredElsewhere, Rule::TestOpen},
+        {Row::Command, "NextQuestionAction", u"&Следующий вопрос", u"go-next", keys(Qt::CTRL | Qt::Key_F),
+         noHint, wiredElsewhere, Rule::TestOpen},
+        {Row::Command, "FirstQuestionAction", u"Пе&рвый вопрос", u"go-first", keys(Qt::CTRL | Qt::Key_A),
+         noHint, wiredElsewhere, Rule::TestOpen},
+        {Row::Command, "LastQuestionAction", u"П&оследний вопрос", u"go-last", keys(Qt::CTRL | Qt::Key_Z),
+         noHint, wiredElsewhere, Rule::TestOpen},
+        {Row::Command, "GoToQuestionAction", u"&Перейти...", u"go-jump", keys(Qt::CTRL | Qt::Key_G),
+         u"Перейти", wiredElsewhere, Rule::TestOpen},
+        {Row::Separator},
+        {Row::Command, "CreateQuestionAction", u"Со&здать вопрос", u"list-add",
+         keys(Qt::CTRL | Qt::ALT | Qt::Key_V), noHint, wiredElsewhere, Rule::TestOpen},
+        {Row::Command, "DeleteQuestionAction", u"&Удалить вопрос", u"list-remove",
+         keys(Qt::SHIFT | Qt::Key_Delete), noHint, wiredElsewhere, Rule::TestOpen},
+        {Row::End},
 
-    QAction* exit = newAction("ExitAction", QStringLiteral("&Выйти"), QStringLiteral("application-exit"), {},
-                              QStringLiteral("Выйти из профиля"));
-    connect(exit, &QAction::triggered, this, [this] { leave(); });
-    test->addAction(exit);
-    bar->addMenu(test);
+        {Row::Menu, "AnswersMenu", u"&Ответы"},
+        {Row::Command, "AddAnswerAction", u"&Добавить вариант ответа", u"edit-table-insert-row-below",
+         keys(Qt::CTRL | Qt::ALT | Qt::Key_A), noHint, wiredElsewhere, Rule::TestOpen, alsoInGridPopup},
+        {Row::Command, "InsertAnswerAction", u"&Вставить вариант ответа", u"edit-table-insert-row-above",
+         keys(Qt::Key_Insert), noHint, wiredElsewhere, Rule::TestOpen, alsoInGridPopup},
+        {Row::Command, "EditAnswerAction", u"&Редактировать вариант ответа", u"document-edit",
+         keys(Qt::Key_F2), noHint, wiredElsewhere, Rule::TestOpen, alsoInGridPopup},
+        {Row::Command, "DeleteAnswerAction", u"&Удалить вариант ответа", u"edit-table-delete-row",
+         keys(Qt::SHIFT | Qt::Key_Backspace), noHint, wiredElsewhere, Rule::TestOpen, alsoInGridPopup},
+        {Row::Separator},
+        {Row::Command, "ClearAnswersAction", u"&Очистить поля", u"edit-clear", noKeys, noHint, wiredElsewhere,
+         Rule::TestOpen},
+        {Row::End},
 
-    m_viewMenu = newMenu("ViewMenu", QStringLiteral("&Вид"));
-    QMenu* toolBars = newMenu("ToolBarsMenu", QStringLiteral("&Панели инструментов"));
-    for (const auto& [name, caption] :
-         {std::pair{"ShowTestToolBarAction", QStringLiteral("&Тест")},
-          std::pair{"ShowNavigationToolBarAction", QStringLiteral("&Навигация")},
-          std::pair{"ShowEditToolBarAction", QStringLiteral("&Редактирование")}}) {
-        QAction* toggle = newAction(name, caption);
-        toggle->setCheckable(true);
-        toggle->setChecked(true);
-        toolBars->addAction(toggle);
-    }
-    m_viewMenu->addMenu(toolBars);
-    m_activeRowAction = newAction("ActiveRowAction", QStringLiteral("&Активная строка"));
-    m_activeRowAction->setCheckable(true);
-    m_activeRowAction->setChecked(true);
-    connect(m_activeRowAction, &QAction::toggled, this, &AdminForm::showActiveRow);
-    m_viewMenu->addAction(m_activeRowAction);
-    m_bandsAction = newAction("BandsAction", QStringLiteral("&Цветовое различие строк"));
-    m_bandsAction->setCheckable(true);
-    m_bandsAction->setChecked(false);
-    connect(m_bandsAction, &QAction::toggled, m_grid, &QTableWidget::setAlternatingRowColors);
-    m_viewMenu->addAction(m_bandsAction);
-    connect(m_viewMenu, &QMenu::aboutToShow, this, &AdminForm::syncToolBarChecks);
-    bar->addMenu(m_viewMenu);
+        // Interpretation scales exist for scored tests only.
+        {Row::Menu, "KeysMenu", u"&Ключи", noIcon, noKeys, noHint, [this](bool) { updateScalesAction(); },
+         Rule::ScoredTest},
+        {Row::Command, "ScalesAction", u"&Шкалы интерпретации", noIcon, noKeys, noHint,
+         emits(&AdminForm::scalesRequested)},
+        {Row::End},
 
-    // The step and answer commands belong to the editing of questions and are wired there.
-    QMenu* question = newMenu("QuestionMenu", QStringLiteral("Во&прос"));
-    question->addAction(needsTest(newAction("PreviousQuestionAction", QStringLiteral("Пре&дыдущий вопрос"),
-                                            QStringLiteral("go-previous"), keys(Qt::CTRL | Qt::Key_D))));
-    question->addAction(needsTest(newAction("NextQuestionAction", QStringLiteral("&Следующий вопрос"),
-                                            QStringLiteral("go-next"), keys(Qt::CTRL | Qt::Key_F))));
-    question->addAction(needsTest(newAction("FirstQuestionAction", QStringLiteral("Пе&рвый вопрос"),
-                                            QStringLiteral("go-first"), keys(Qt::CTRL | Qt::Key_A))));
-    question->addAction(needsTest(newAction("LastQuestionAction", QStringLiteral("П&оследний вопрос"),
-                                            QStringLiteral("go-last"), keys(Qt::CTRL | Qt::Key_Z))));
-    question->addAction(
-        needsTest(newAction("GoToQuestionAction", QStringLiteral("&Перейти..."), QStringLiteral("go-jump"),
-                            keys(Qt::CTRL | Qt::Key_G), QStringLiteral("Перейти"))));
-    question->addSeparator();
-    question->addAction(
-        needsTest(newAction("CreateQuestionAction", QStringLiteral("Со&здать вопрос"),
-                            QStringLiteral("list-add"), keys(Qt::CTRL | Qt::ALT | Qt::Key_V))));
-    question->addAction(
-        needsTest(newAction("DeleteQuestionAction", QStringLiteral("&Удалить вопрос"),
-                            QStringLiteral("list-remove"), keys(Qt::SHIFT | Qt::Key_Delete))));
-    bar->addMenu(question);
+        {Row::Menu, "AdministrationMenu", u"&Администрирование", noIcon, noKeys, noHint, Handler(),
+         Rule::Administrator},
+        {Row::Command, "UserManagerAction", u"Управление &пользователями", u"system-users", noKeys, noHint,
+         emits(&AdminForm::userManagerRequested)},
+        {Row::Command, "TasksManagerAction", u"Управление &заданиями", u"view-calendar-tasks", noKeys, noHint,
+         emits(&AdminForm::tasksManagerRequested)},
+        {Row::Separator},
+        {Row::Menu, "DatabaseMenu", u"&База данных", u"server-database"},
+        {Row::Command, "DatabaseLocationAction", u"&Расположение базы данных...", u"document-open-folder",
+         noKeys, u"Расположение базы данных", emits(&AdminForm::databaseLocationRequested)},
+        {Row::Command, "CompactDatabaseAction", u"&Сжать и восстановить базу данных...", u"archive-insert",
+         noKeys, u"Сжать и восстановить базу данных", emits(&AdminForm::compactRequested)},
+        {Row::Command, "BackupDatabaseAction", u"Резервная &копия базы данных...", u"edit-copy", noKeys,
+         u"Резервная копия базы данных", emits(&AdminForm::backupRequested)},
+        {Row::End},
+        {Row::End},
 
-    QMenu* answers = newMenu("AnswersMenu", QStringLiteral("&Ответы"));
-    const QList<QAction*> answerCommands = {
-        needsTest(newAction("AddAnswerAction", QStringLiteral("&Добавить вариант ответа"),
-                            QStringLiteral("edit-table-insert-row-below"),
-                            keys(Qt::CTRL | Qt::ALT | Qt::Key_A))),
-        needsTest(newAction("InsertAnswerAction", QStringLiteral("&Вставить вариант ответа"),
-                            QStringLiteral("edit-table-insert-row-above"), QKeySequence(Qt::Key_Insert))),
-        needsTest(newAction("EditAnswerAction", QStringLiteral("&Редактировать вариант ответа"),
-                            QStringLiteral("document-edit"), QKeySequence(Qt::Key_F2))),
-        needsTest(newAction("DeleteAnswerAction", QStringLiteral("&Удалить вариант ответа"),
-                            QStringLiteral("edit-table-delete-row"), keys(Qt::SHIFT | Qt::Key_Backspace))),
+        {Row::Menu, "ReportsMenu", u"От&четы"},
+        {Row::Command, "ResultsAction", u"&Результаты тестирования", u"view-list-details", noKeys, noHint,
+         emits(&AdminForm::resultsRequested)},
+        {Row::Command, "SummaryTableAction", u"&Сводная таблица результатов", u"table", noKeys, noHint,
+         emits(&AdminForm::summaryTableRequested)},
+        {Row::Command, "AnswerStatisticsAction", u"Статистика &ответов", u"view-statistics", noKeys, noHint,
+         emits(&AdminForm::answerStatisticsRequested)},
+        {Row::End},
+
+        {Row::Menu, "ServiceMenu", u"С&ервис"},
+        {Row::Command, "CheckTestAction", u"&Проверка теста", u"checkmark", keys(Qt::Key_F7), noHint,
+         emits(&AdminForm::checkTestRequested), Rule::TestOpen},
+        {Row::Command, "AnalysisAction", u"&Мастер анализа результатов", u"tools-wizard", noKeys, noHint,
+         emits(&AdminForm::analysisRequested)},
+        {Row::Command, "MonitoringAction", u"Мо&ниторинг действий", u"view-history", noKeys, noHint,
+         emits(&AdminForm::monitoringRequested)},
+        {Row::Separator},
+        {Row::Menu, "ExtrasMenu", u"&Дополнительно"},
+        {Row::Command, "OrderTestAction", u"&Тест на заказ...", noIcon, noKeys, noHint,
+         opens(ProductInfo::orderUrl)},
+        {Row::Command, "NewsAction", u"&Новые возможности ПО...", noIcon, noKeys, noHint,
+         opens(ProductInfo::newsUrl)},
+        {Row::End},
+        {Row::End},
+
+        {Row::Menu, "HelpMenu", u"&Справка"},
+        {Row::Command, "HelpAction", u"&Инструкция", u"help-contents", keys(Qt::Key_F1), noHint,
+         [](bool) { Opener::openBesideExecutable(QStringLiteral("help/admin_help/index.htm")); }},
+        {Row::Separator},
+        {Row::Command, "CheckUpdateAction", u"&Проверить обновление", u"system-software-update", noKeys,
+         noHint, opens(ProductInfo::updateUrl)},
+        {Row::Command, "SupportAction", u"&Техническая поддержка", u"mail-send", noKeys, noHint,
+         opens(ProductInfo::supportMail)},
+        {Row::Command, "HomePageAction", u"&Домашняя страница продукта", u"go-home", noKeys, noHint,
+         opens(ProductInfo::siteUrl)},
+        {Row::Separator},
+        {Row::Command, "AboutAction", u"&О программе", u"help-about", noKeys, noHint,
+         emits(&AdminForm::aboutRequested)},
+        {Row::End},
     };
-    answers->addActions(answerCommands);
-    answers->addSeparator();
-    answers->addAction(needsTest(
-        newAction("ClearAnswersAction", QStringLiteral("&Очистить поля"), QStringLiteral("edit-clear"))));
-    bar->addMenu(answers);
 
     m_gridPopup = new QMenu(this);
     m_gridPopup->setObjectName(QStringLiteral("BarPopupMenu"));
-    m_gridPopup->addActions(answerCommands);
-
-    m_keysMenu = newMenu("KeysMenu", QStringLiteral("&Ключи"));
-    m_scalesAction =
-        emits(newAction("ScalesAction", QStringLiteral("&Шкалы интерпретации")), &AdminForm::scalesRequested);
-    m_keysMenu->addAction(m_scalesAction);
-    connect(m_keysMenu, &QMenu::aboutToShow, this, &AdminForm::updateScalesAction);
-    bar->addMenu(m_keysMenu);
-
-    m_administrationMenu = newMenu("AdministrationMenu", QStringLiteral("&Администрирование"));
-    m_administrationMenu->addAction(
-        emits(newAction("UserManagerAction", QStringLiteral("Управление &пользователями"),
-                        QStringLiteral("system-users")),
-              &AdminForm::userManagerRequested));
-    m_administrationMenu->addAction(
-        emits(newAction("TasksManagerAction", QStringLiteral("Управление &заданиями"),
-                        QStringLiteral("view-calendar-tasks")),
-              &AdminForm::tasksManagerRequested));
-    m_administrationMenu->addSeparator();
-    QMenu* database =
-        newMenu("DatabaseMenu", QStringLiteral("&База данных"), QStringLiteral("server-database"));
-    database->addAction(emits(
-        newAction("DatabaseLocationAction", QStringLiteral("&Расположение базы данных..."),
-                  QStringLiteral("document-open-folder"), {}, QStringLiteral("Расположение базы данных")),
-        &AdminForm::databaseLocationRequested));
-    database->addAction(emits(
-        newAction("CompactDatabaseAction", QStringLiteral("&Сжать и восстановить базу данных..."),
-                  QStringLiteral("archive-insert"), {}, QStringLiteral("Сжать и восстановить базу данных")),
-        &AdminForm::compactRequested));
-    database->addAction(
-        emits(newAction("BackupDatabaseAction", QStringLiteral("Резервная &копия базы данных..."),
-                        QStringLiteral("edit-copy"), {}, QStringLiteral("Резервная копия базы данных")),
-              &AdminForm::backupRequested));
-    m_administrationMenu->addMenu(database);
-    bar->addMenu(m_administrationMenu);
-
-    QMenu* reports = newMenu("ReportsMenu", QStringLiteral("От&четы"));
-    reports->addAction(emits(newAction("ResultsAction", QStringLiteral("&Результаты тестирования"),
-                                       QStringLiteral("view-list-details")),
-                             &AdminForm::resultsRequested));
-    reports->addAction(emits(newAction("SummaryTableAction", QStringLiteral("&Сводная таблица результатов"),
-                                       QStringLiteral("table")),
-                             &AdminForm::summaryTableRequested));
-    reports->addAction(emits(newAction("AnswerStatisticsAction", QStringLiteral("Статистика &ответов"),
-                                       QStringLiteral("view-statistics")),
-                             &AdminForm::answerStatisticsRequested));
-    bar->addMenu(reports);
-
-    QMenu* service = newMenu("ServiceMenu", QStringLiteral("С&ервис"));
-    service->addAction(needsTest(emits(newAction("CheckTestAction", QStringLiteral("&Проверка теста"),
-                                                 QStringLiteral("checkmark"), QKeySequence(Qt::Key_F7)),
-                                       &AdminForm::checkTestRequested)));
-    service->addAction(emits(newAction("AnalysisAction", QStringLiteral("&Мастер анализа результатов"),
-                                       QStringLiteral("tools-wizard")),
-                             &AdminForm::analysisRequested));
-    service->addAction(emits(
-        newAction("MonitoringAction", QStringLiteral("Мо&ниторинг действий"), QStringLiteral("view-history")),
-        &AdminForm::monitoringRequested));
-    service->addSeparator();
-    QMenu* extras = newMenu("ExtrasMenu", QStringLiteral("&Дополнительно"));
-    extras->addAction(
-        opens(newAction("OrderTestAction", QStringLiteral("&Тест на заказ...")), ProductInfo::orderUrl));
-    extras->addAction(
-        opens(newAction("NewsAction", QStringLiteral("&Новые возможности ПО...")), ProductInfo::newsUrl));
-    service->addMenu(extras);
-    bar->addMenu(service);
-
-    QMenu* help = newMenu("HelpMenu", QStringLiteral("&Справка"));
-    QAction* manual = newAction("HelpAction", QStringLiteral("&Инструкция"), QStringLiteral("help-contents"),
-                                QKeySequence(Qt::Key_F1));
-    connect(manual, &QAction::triggered, this,
-            [] { Opener::openBesideExecutable(QStringLiteral("help/admin_help/index.htm")); });
-    help->addAction(manual);
-    help->addSeparator();
-    help->addAction(opens(newAction("CheckUpdateAction", QStringLiteral("&Проверить обновление"),
-                                    QStringLiteral("system-software-update")),
-                          ProductInfo::updateUrl));
-    help->addAction(opens(
-        newAction("SupportAction", QStringLiteral("&Техническая поддержка"), QStringLiteral("mail-send")),
-        ProductInfo::supportMail));
-    help->addAction(opens(
-        newAction("HomePageAction", QStringLiteral("&Домашняя страница продукта"), QStringLiteral("go-home")),
-        ProductInfo::siteUrl));
-    help->addSeparator();
-    help->addAction(
-        emits(newAction("AboutAction", QStringLiteral("&О программе"), QStringLiteral("help-about")),
-              &AdminForm::aboutRequested));
-    bar->addMenu(help);
+    // The menus being filled, innermost last; a finished menu goes into the one around it or the bar.
+    QList<QMenu*> open;
+    for (const MenuRow& row : rows) {
+        if (row.kind == Row::Separator) {
+            open.last()->addSeparator();
+        } else if (row.kind == Row::Menu) {
+            QMenu* menu = newMenu(row.name, row.caption.toString(), row.icon.toString());
+            if (row.handler)
+                connect(menu, &QMenu::aboutToShow, this, [handler = row.handler] { handler(false); });
+            if (row.rule == Rule::ScoredTest)
+                m_scoredTestMenus.append(menu);
+            else if (row.rule == Rule::Administrator)
+                m_administratorMenus.append(menu);
+            open.append(menu);
+        } else if (row.kind == Row::End) {
+            QMenu* menu = open.takeLast();
+            if (open.isEmpty())
+                bar->addMenu(menu);
+            else
+                open.last()->addMenu(menu);
+        } else {
+            QAction* a = newAction(row.name, row.caption.toString(), row.icon.toString(), row.shortcut,
+                                   row.hint.toString());
+            const bool check = row.kind != Row::Command;
+            if (check) {
+                a->setCheckable(true);
+                a->setChecked(row.kind == Row::Checked);
+            }
+            if (row.handler)
+                connect(a, check ? &QAction::toggled : &QAction::triggered, this, row.handler);
+            if (row.rule == Rule::TestOpen)
+                m_testActions.append(a);
+            if (row.inGridPopup)
+                m_gridPopup->addAction(a);
+            open.last()->addAction(a);
+        }
+    }
+    m_scalesAction = action(QStringLiteral("ScalesAction"));
 
     // "Выйти" also stands on its own at the right end of the bar.
     auto* exitButton = new QToolButton(bar);
     exitButton->setObjectName(QStringLiteral("ExitButton"));
-    exitButton->setDefaultAction(exit);
+    exitButton->setDefaultAction(action(QStringLiteral("ExitAction")));
     exitButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     exitButton->setAutoRaise(true);
     // Like the menus beside it, it never holds the keyboard: one Space would log out.

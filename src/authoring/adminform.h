@@ -115,7 +115,6 @@ private:
     QAction* newAction(const char* objectName, const QString& caption, const QString& iconName = {},
                        const QKeySequence& shortcut = {}, const QString& hint = {});
     QMenu* newMenu(const char* objectName, const QString& title, const QString& iconName = {});
-    QAction* needsTest(QAction* action);
 
     void createCentralWidgets();
     void createStatusBar();
@@ -145,12 +144,10 @@ private:
     QLabel* m_navBar = nullptr;
     QList<QLabel*> m_statusPanels;
 
-    QMenu* m_viewMenu = nullptr;
-    QMenu* m_keysMenu = nullptr;
-    QMenu* m_administrationMenu = nullptr;
+    /// Menus shown only while a scored test is open, and those shown to administrators only.
+    QList<QMenu*> m_scoredTestMenus;
+    QList<QMenu*> m_administratorMenus;
     QAction* m_scalesAction = nullptr;
-    QAction* m_activeRowAction = nullptr;
-    QAction* m_bandsAction = nullptr;
     /// Each toolbar with its check item under "Панели инструментов".
     QList<QPair<QToolBar*, QAction*>> m_toolBarToggles;
 

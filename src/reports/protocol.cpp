@@ -8,12 +8,11 @@
 #include "platform/system/messages.h"
 #include "platform/system/progress.h"
 #include "reports/results.h"
-#include "scales/formula/formula.h"
+#include "scales/scales.h"
 
 #include <QList>
 #include <QStringList>
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -53,47 +52,9 @@ qint64 percentage(qint64 right, qint64 asked)
     return asked > 0 ? right * 100 / asked : 0;
 }
 
-// The scale's formula with each question number that the session could have asked replaced by the
-// points gained on it; numbers past the session's questions stay numbers.
-QString expression(const QString& formula, const QList<qint64>& points, int questionsCount)
-{
-    QStringList operands = formula.split(QLatin1Char('+'));
-    for (QString& operand : operands) {
-        if (operand.isEmpty() || operand.front() == QLatin1Char('0'))
-            continue;
-        bool digitsOnly = true;
-        for (const QChar c : operand)
-            digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (!digitsOnly)
-            continue;
-        bool ok = false;
-        const qint64 question = operand.toLongLong(&ok);
-        if (!ok || question < 1 || question > questionsCount)
-            continue;
-        const qint64 value = question <= points.size() ? points.at(question - 1) : 0;
-        // A negative value in parentheses, or it would read as two operators in a row.
-        operand = value < 0 ? QStringLiteral("(%1)").arg(value) : QString::number(value);
-    }
-    return operands.join(QLatin1Char('+'));
-}
-
-// The value of an arithmetic formula, truncated toward zero; nothing when it cannot be evaluated.
-std::optional<qint64> scaleValue(Formula& formula, const QString& text)
-{
-    formula.setText(text);
-    if (formula.mistakeCode() != Formula::NoMistake || formula.isBoolean())
-        return std::nullopt;
-    const long double value = std::trunc(formula.floatResult());
-    // A result outside the integers shown is as unusable as an error.
-    if (!std::isfinite(value) || value < -9.2e18L || value > 9.2e18L)
-        return std::nullopt;
-    return static_cast<qint64>(value);
-}
-
 void typeScales(TextDocument& document, const SessionFacts& session, const QList<qint64>& points)
 {
     Database& db = Database::instance();
-    Formula formula;
     bool headed = false;
     db.forEach(
         QStringLiteral("SELECT ID, Name, Formula FROM ScaleList WHERE Test_ID=:Test_ID ORDER BY Name, ID"),
@@ -104,9 +65,8 @@ void typeScales(TextDocument& document, const SessionFacts& session, const QList
                 typeText(document, kBreak + kBreak, false);
                 headed = true;
             }
-            const std::optional<qint64> value =
-                scaleValue(formula, expression(scale.text(QStringLiteral("Formula")), points,
-                                               session.questionsCountValue));
+            const std::optional<qint64> value = Scales::sessionValue(scale.text(QStringLiteral("Formula")),
+                                                                     points, session.questionsCountValue);
             typeText(document, scale.text(QStringLiteral("Name")) + QStringLiteral(" — "), true);
             // A formula that cannot be evaluated has no value to show and no range to fall into.
             if (!value) {

@@ -7,6 +7,7 @@
 #include "scales/formula/formula.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,7 +26,45 @@ bool isInteger(const QString& text)
     return ok;
 }
 
+// The scale's formula with each question number that the session could have asked replaced by the
+// points gained on it; numbers past the session's questions stay numbers.
+QString sessionExpression(const QString& formula, const QList<qint64>& points, int questionsCount)
+{
+    QStringList operands = formula.split(QLatin1Char('+'));
+    for (QString& operand : operands) {
+        if (operand.isEmpty() || operand.front() == QLatin1Char('0'))
+            continue;
+        bool digitsOnly = true;
+        for (const QChar c : operand)
+            digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!digitsOnly)
+            continue;
+        bool ok = false;
+        const qint64 question = operand.toLongLong(&ok);
+        if (!ok || question < 1 || question > questionsCount)
+            continue;
+        const qint64 value = question <= points.size() ? points.at(question - 1) : 0;
+        // A negative value in parentheses, or it would read as two operators in a row.
+        operand = value < 0 ? QStringLiteral("(%1)").arg(value) : QString::number(value);
+    }
+    return operands.join(QLatin1Char('+'));
+}
+
 } // namespace
+
+std::optional<qint64> Scales::sessionValue(const QString& formulaText, const QList<qint64>& points,
+                                           int questionsCount)
+{
+    Formula formula;
+    formula.setText(sessionExpression(formulaText, points, questionsCount));
+    if (formula.mistakeCode() != Formula::NoMistake || formula.isBoolean())
+        return std::nullopt;
+    const long double value = std::trunc(formula.floatResult());
+    // A result outside the integers shown is as unusable as an error.
+    if (!std::isfinite(value) || value < -9.2e18L || value > 9.2e18L)
+        return std::nullopt;
+    return static_cast<qint64>(value);
+}
 
 QList<ScaleEntry> Scales::list(int testId)
 {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 /// One scale of a test as the list shows it. Scales are found by ID: a name may be empty in
 /// databases written before empty names were refused, and an empty name matches no lookup.
 struct ScaleEntry
@@ -21,6 +23,12 @@ QList<ScaleEntry> list(int testId);
 QStringList names(int testId);
 /// Asks, then deletes the scale with its ranges. False when the user declined.
 bool remove(const ScaleEntry& scale);
+
+/// The scale's value for one session: the formula with each question number that the session could
+/// have asked (1 to questionsCount) standing for the points gained on it, the i-th answer's points
+/// at index i-1 and 0 past them; other numbers stay numbers. Truncated toward zero; nothing when
+/// the formula cannot be evaluated, is logical, or its value lies outside the integers shown.
+std::optional<qint64> sessionValue(const QString& formula, const QList<qint64>& points, int questionsCount);
 
 } // namespace Scales
 

@@ -1,6 +1,6 @@
 // Tasks of ordinary users: what is offered, assigning (with the repeat question), removing, and
 // both windows driven like an administrator would.
-#include "administration/addtaskfotm.h"
+#include "administration/addtaskform.h"
 #include "administration/tasks.h"
 #include "administration/tasksmanagerform.h"
 #include "foundation/eventlog.h"
@@ -272,7 +272,7 @@ void TestTasks::windows()
 
     // Without a clicked user "Добавить" opens nothing.
     bool opened = false;
-    QTimer* guard = whenModal(this, QStringLiteral("AddTaskFotm"), [&opened](QDialog* d) {
+    QTimer* guard = whenModal(this, QStringLiteral("AddTaskForm"), [&opened](QDialog* d) {
         opened = true;
         d->reject();
     });
@@ -312,7 +312,7 @@ void TestTasks::windows()
     QStringList offered;
     bool stayedOpen = false;
     bool addIsDefault = false;
-    whenModal(this, QStringLiteral("AddTaskFotm"), [&](QDialog* dialog) {
+    whenModal(this, QStringLiteral("AddTaskForm"), [&](QDialog* dialog) {
         auto* tests = child<QListWidget>(dialog, QStringLiteral("TestListBox"));
         auto* add = child<QPushButton>(dialog, QStringLiteral("AddBtn"));
         if (tests && add) {
@@ -403,7 +403,7 @@ void TestTasks::keyboardOnly()
 
     // The add dialog opens with nothing selected; Down selects the first test and Enter adds it.
     QStringList selectedOnOpening = {QStringLiteral("(not opened)")};
-    whenModal(this, QStringLiteral("AddTaskFotm"), [&](QDialog* dialog) {
+    whenModal(this, QStringLiteral("AddTaskForm"), [&](QDialog* dialog) {
         auto* tests = child<QListWidget>(dialog, QStringLiteral("TestListBox"));
         selectedOnOpening.clear();
         for (QListWidgetItem* item : tests->selectedItems())

@@ -1,6 +1,7 @@
 // The editors' and the administrator's commands of the command-line tool, run as a script runs
 // them against a real database file: what they print, write and log, and what they refuse.
 #include "clirun.h"
+#include "support/files.h"
 #include "support/hostilefiles.h"
 #include "support/testdatabase.h"
 
@@ -39,13 +40,6 @@ QStringList events(const QString& login)
 int number(const QString& sql, const Params& params = {})
 {
     return Database::instance().open(sql, params).integer(QStringLiteral("N"));
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "foundation/eventlog.h"
 #include "platform/database/database.h"
 #include "support/fakemessages.h"
+#include "support/files.h"
 #include "support/testdatabase.h"
 
 #include <QFile>
@@ -35,14 +36,6 @@ QStringList described(const QList<ServiceFormat::Question>& questions)
             out << QString((o.plus ? u'+' : u'-') + QString::number(o.score) + u' ' + o.text);
     }
     return out;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/system/paths.h"
 #include "support/child.h"
 #include "support/fakemessages.h"
+#include "support/files.h"
 #include "support/testdatabase.h"
 
 #include <QDir>
@@ -19,16 +20,6 @@
 #include <sqlite3.h>
 
 Q_DECLARE_METATYPE(MessageIcon)
-
-namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestDataBasePathForm : public QObject
 {

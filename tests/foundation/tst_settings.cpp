@@ -1,20 +1,11 @@
 // config.ini: the server key beside the file's, each change made to the file whole.
 #include "foundation/settings.h"
+#include "support/files.h"
 #include "support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
-namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestSettings : public QObject
 {

@@ -1,6 +1,7 @@
 // Reading a file's lines from text, word-processor documents and spreadsheets, and refusing broken
 // files with a message the user can act on.
 #include "platform/office/filereader.h"
+#include "support/files.h"
 #include "support/hostilefiles.h"
 
 #include <QDir>
@@ -36,13 +37,6 @@ using Members = QList<QPair<QString, QByteArray>>;
 void writeZip(const QString& path, const Members& members)
 {
     HostileFiles::writeZip(path, members);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 const QByteArray kWordNs = R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"

@@ -7,11 +7,11 @@ class QListWidget;
 
 /// "Добавление заданий": picks the tests assigned to the users chosen in the task management
 /// window. Run it with exec() after prepare(); each showing refills the list.
-class AddTaskFotm : public QDialog
+class AddTaskForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AddTaskFotm(QWidget* parent = nullptr);
+    explicit AddTaskForm(QWidget* parent = nullptr);
 
     /// Who receives the tests, in list order, and the titles not to offer (the current user's
     /// open tasks). Clears the selection.

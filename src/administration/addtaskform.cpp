@@ -1,4 +1,4 @@
-#include "administration/addtaskfotm.h"
+#include "administration/addtaskform.h"
 #include "administration/tasks.h"
 #include "foundation/dialogbuttons.h"
 #include "foundation/listselection.h"
@@ -9,9 +9,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-AddTaskFotm::AddTaskFotm(QWidget* parent) : QDialog(parent)
+AddTaskForm::AddTaskForm(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("AddTaskFotm"));
+    setObjectName(QStringLiteral("AddTaskForm"));
     setWindowTitle(QStringLiteral("Добавление заданий"));
     setModal(true);
     setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
@@ -23,7 +23,7 @@ AddTaskFotm::AddTaskFotm(QWidget* parent) : QDialog(parent)
     m_tests->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListSelection::keepCurrentSelected(m_tests, ListSelection::OnFocus::KeepNone);
     caption->setBuddy(m_tests);
-    connect(m_tests, &QListWidget::itemDoubleClicked, this, &AddTaskFotm::addTasks);
+    connect(m_tests, &QListWidget::itemDoubleClicked, this, &AddTaskForm::addTasks);
 
     auto* add = new QPushButton(QStringLiteral("Добавить"), this);
     add->setObjectName(QStringLiteral("AddBtn"));
@@ -31,7 +31,7 @@ AddTaskFotm::AddTaskFotm(QWidget* parent) : QDialog(parent)
     auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
     cancel->setAutoDefault(false);
-    connect(add, &QPushButton::clicked, this, &AddTaskFotm::addTasks);
+    connect(add, &QPushButton::clicked, this, &AddTaskForm::addTasks);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject); // also Esc
 
     auto* buttons = confirmCancelRow(this, add, cancel);
@@ -43,14 +43,14 @@ AddTaskFotm::AddTaskFotm(QWidget* parent) : QDialog(parent)
     resize(380, 420);
 }
 
-void AddTaskFotm::prepare(const QStringList& usernames, const QStringList& heldTitles)
+void AddTaskForm::prepare(const QStringList& usernames, const QStringList& heldTitles)
 {
     m_usernames = usernames;
     m_heldTitles = heldTitles;
     m_tests->clearSelection();
 }
 
-QStringList AddTaskFotm::selectedTitles() const
+QStringList AddTaskForm::selectedTitles() const
 {
     // Selection order is the order of clicks; the tests go out in the order of the list.
     QStringList titles;
@@ -60,7 +60,7 @@ QStringList AddTaskFotm::selectedTitles() const
     return titles;
 }
 
-void AddTaskFotm::showEvent(QShowEvent* event)
+void AddTaskForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Coming back from a minimised state is no new opening: the selection stays.
@@ -72,7 +72,7 @@ void AddTaskFotm::showEvent(QShowEvent* event)
     m_tests->setFocus();
 }
 
-void AddTaskFotm::addTasks()
+void AddTaskForm::addTasks()
 {
     const QStringList titles = selectedTitles();
     if (titles.isEmpty())
