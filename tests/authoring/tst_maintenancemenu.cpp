@@ -8,6 +8,7 @@
 #include "support/child.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
+#include "../foundation/maintenancefixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,13 +22,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-// Skips a test of what a server does instead of a file.
-#define SERVER_ONLY()                                                                              \
-    do {                                                                                           \
-        if (!TestDatabase::onServer())                                                             \
-            QSKIP("a server's maintenance");                                                       \
-    } while (false)
 
 class TestMaintenanceMenu : public QObject
 {
@@ -46,12 +40,6 @@ private Q_SLOTS:
     void serverBackupIsARestorableArchive();
 
 private:
-    static mode_t modeOf(const QString& path)
-    {
-        struct stat st{};
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-    }
-    static int users() { return TestDatabase::count(QStringLiteral("SELECT * FROM Users")); }
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FakeMessages> m_messages;
 };
@@ -60,9 +48,7 @@ void TestMaintenanceMenu::init()
 {
     m_db = std::make_unique<TestDatabase>();
     m_messages = std::make_unique<FakeMessages>();
-    for (int i = 0; i < 50; ++i)
-        m_db->addUser(QStringLiteral("Сотрудник %1").arg(i), QStringLiteral("u%1").arg(i), QStringLiteral("1"));
-    Database::instance().execute(QStringLiteral("DELETE FROM Users WHERE ID>20"));
+    fill(*m_db);
 }
 
 void TestMaintenanceMenu::cleanup()

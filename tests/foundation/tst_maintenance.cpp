@@ -3,6 +3,7 @@
 #include "platform/database/database.h"
 #include "support/fakemessages.h"
 #include "support/testdatabase.h"
+#include "maintenancefixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +12,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-// Skips a test of what a server does instead of a file.
-#define SERVER_ONLY()                                                                              \
-    do {                                                                                           \
-        if (!TestDatabase::onServer())                                                             \
-            QSKIP("a server's maintenance");                                                       \
-    } while (false)
 
 class TestMaintenance : public QObject
 {
@@ -41,12 +35,6 @@ private Q_SLOTS:
     void failedServerBackupLeavesNoFile();
 
 private:
-    static mode_t modeOf(const QString& path)
-    {
-        struct stat st{};
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-    }
-    static int users() { return TestDatabase::count(QStringLiteral("SELECT * FROM Users")); }
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FakeMessages> m_messages;
 };
@@ -55,9 +43,7 @@ void TestMaintenance::init()
 {
     m_db = std::make_unique<TestDatabase>();
     m_messages = std::make_unique<FakeMessages>();
-    for (int i = 0; i < 50; ++i)
-        m_db->addUser(QStringLiteral("Сотрудник %1").arg(i), QStringLiteral("u%1").arg(i), QStringLiteral("1"));
-    Database::instance().execute(QStringLiteral("DELETE FROM Users WHERE ID>20"));
+    fill(*m_db);
 }
 
 void TestMaintenance::cleanup()
