@@ -169,16 +169,23 @@ void measure(benchmark::State& state, const std::string& engine, const std::stri
         part == "floor" ? QStringLiteral(VESKORA_FLOOR_WORKER) : QStringLiteral(VESKORA_LOAD_WORKER);
     for (auto _ : state) {
         try {
-            const QString database = freshDatabase();
-            // The bench's own connection takes no part.
-            LoadFixture::addWorkstations(kWorkstations, kSessions, g_storedPassword);
-            Database::instance().disconnect();
-            const auto answers = runWorkers(worker, database);
+            // A run in which the eight never worked at one moment (one finished before the last
+            // began, on a busy machine) measures nothing and is made again. Only a run that keeps
+            // failing is reported as an error: the library's statistics of the repetitions break
+            // when the first of them failed and others did not.
+            std::vector<std::vector<Answer>> answers;
             double window = 0;
             Figures figures;
-            figures.answersPerSecond = sustainedRate(answers, window);
-            if (window <= 0)
-                throw std::runtime_error("no moment saw all eight workstations at work");
+            for (int attempt = 1; window <= 0; ++attempt) {
+                const QString database = freshDatabase();
+                // The bench's own connection takes no part.
+                LoadFixture::addWorkstations(kWorkstations, kSessions, g_storedPassword);
+                Database::instance().disconnect();
+                answers = runWorkers(worker, database);
+                figures.answersPerSecond = sustainedRate(answers, window);
+                if (window <= 0 && attempt == 5)
+                    throw std::runtime_error("no moment saw all eight workstations at work");
+            }
             std::vector<qint64> seen;
             for (const Answer& a : answers.front())
                 seen.push_back(a.tookUs);
