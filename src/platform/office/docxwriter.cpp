@@ -1,12 +1,10 @@
 #include "platform/office/docxwriter.h"
 
+#include "platform/office/documentpictures.h"
 #include "platform/office/memoryzip.h"
 #include "platform/office/textblocks.h"
 #include "platform/office/writeerror.h"
 
-#include <QBuffer>
-#include <QHash>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -27,12 +25,12 @@ const QString kImageRelType =
 // Document units are pixels at 96 per inch; one of them is 9525 English metric units.
 constexpr double kEmuPerPixel = 9525.0;
 
-struct Picture
+using Picture = DocumentPictures::Picture;
+
+QString relationId(const Picture& picture)
 {
-    QString relationId;
-    QString partName; // inside word/media/
-    QByteArray png;
-};
+    return QStringLiteral("rIdImage%1").arg(picture.number);
+}
 
 QByteArray contentTypes()
 {
@@ -68,7 +66,7 @@ QByteArray documentRelationships(const std::deque<Picture>& pictures)
     xml.writeStartElement(QStringLiteral("Relationships"));
     for (const Picture& picture : pictures) {
         xml.writeStartElement(QStringLiteral("Relationship"));
-        xml.writeAttribute(QStringLiteral("Id"), picture.relationId);
+        xml.writeAttribute(QStringLiteral("Id"), relationId(picture));
         xml.writeAttribute(QStringLiteral("Type"), kImageRelType);
         xml.writeAttribute(QStringLiteral("Target"), QStringLiteral("media/") + picture.partName);
         xml.writeEndElement();
@@ -85,7 +83,9 @@ QString twips(double points)
 class DocumentPart
 {
 public:
-    DocumentPart(const QTextDocument& document, const QString& path) : m_document(document), m_path(path) {}
+    DocumentPart(const QTextDocument& document, const QString& path) : m_document(document), m_pictures(document, path)
+    {
+    }
 
     QByteArray write()
     {
@@ -114,7 +114,7 @@ public:
         return bytes;
     }
 
-    const std::deque<Picture>& pictures() const { return m_pictures; }
+    const std::deque<Picture>& pictures() const { return m_pictures.all(); }
 
 private:
     void element(const QString& name, const QString& value = QString())
@@ -209,9 +209,7 @@ private:
             } else if (c == QChar::LineSeparator) {
                 flush();
                 element(QStringLiteral("br"));
-            } else if (c.unicode() >= 0x20 && c != QChar::ObjectReplacementCharacter &&
-                       c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) {
-                // Other control characters are not allowed in XML at all.
+            } else if (TextBlocks::writable(c)) {
                 pending.append(c);
             }
         }
@@ -221,27 +219,13 @@ private:
 
     void writePicture(const QTextImageFormat& format)
     {
-        const QImage image =
-            m_document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
-        if (image.isNull())
+        const std::optional<DocumentPictures::Use> use = m_pictures.use(format);
+        if (!use)
             return;
-        // A picture used many times (a check box before every option) is stored once.
-        auto stored = m_pictureByName.constFind(format.name());
-        if (stored == m_pictureByName.cend()) {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            if (!image.save(&buffer, "PNG"))
-                throw WriteError::saving(m_path, QStringLiteral("рисунок не удалось записать"));
-            const int number = int(m_pictures.size()) + 1;
-            m_pictures.push_back(
-                {QStringLiteral("rIdImage%1").arg(number), QStringLiteral("image%1.png").arg(number), png});
-            stored = m_pictureByName.insert(format.name(), int(m_pictures.size()) - 1);
-        }
-        const Picture& picture = m_pictures.at(*stored);
+        const Picture& picture = use->picture;
         const int number = ++m_drawings;
-        const double width = format.width() > 0 ? format.width() : image.width();
-        const double height = format.height() > 0 ? format.height() : image.height();
+        const double width = use->width;
+        const double height = use->height;
         const QString cx = QString::number(std::llround(width * kEmuPerPixel));
         const QString cy = QString::number(std::llround(height * kEmuPerPixel));
         const QString id = QString::number(number);
@@ -276,7 +260,7 @@ private:
         x.writeEndElement(); // nvPicPr
         x.writeStartElement(kPic, QStringLiteral("blipFill"));
         x.writeEmptyElement(kA, QStringLiteral("blip"));
-        x.writeAttribute(kR, QStringLiteral("embed"), picture.relationId);
+        x.writeAttribute(kR, QStringLiteral("embed"), relationId(picture));
         x.writeStartElement(kA, QStringLiteral("stretch"));
         x.writeEmptyElement(kA, QStringLiteral("fillRect"));
         x.writeEndElement();
@@ -320,10 +304,8 @@ private:
     }
 
     const QTextDocument& m_document;
-    QString m_path;
     QXmlStreamWriter* m_xml = nullptr;
-    std::deque<Picture> m_pictures;
-    QHash<QString, int> m_pictureByName; // resource name → its entry in m_pictures
+    DocumentPictures m_pictures;
     int m_drawings = 0;
 };
 

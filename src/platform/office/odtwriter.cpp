@@ -1,12 +1,11 @@
 #include "platform/office/odtwriter.h"
 
+#include "platform/office/documentpictures.h"
 #include "platform/office/memoryzip.h"
 #include "platform/office/textblocks.h"
 #include "platform/office/writeerror.h"
 
-#include <QBuffer>
 #include <QHash>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -33,12 +32,6 @@ QString points(double value)
 {
     return QString::number(value, 'f', 2) + QStringLiteral("pt");
 }
-
-struct Picture
-{
-    QString partName; // inside Pictures/
-    QByteArray png;
-};
 
 void writeNamespaces(QXmlStreamWriter& xml)
 {
@@ -85,7 +78,9 @@ QString textAlign(Qt::Alignment alignment)
 class ContentPart
 {
 public:
-    ContentPart(const QTextDocument& document, const QString& path) : m_document(document), m_path(path) {}
+    ContentPart(const QTextDocument& document, const QString& path) : m_document(document), m_pictures(document, path)
+    {
+    }
 
     QByteArray write()
     {
@@ -146,7 +141,7 @@ public:
         return bytes;
     }
 
-    const std::deque<Picture>& pictures() const { return m_pictures; }
+    const std::deque<DocumentPictures::Picture>& pictures() const { return m_pictures.all(); }
 
 private:
     QString styleKey(const QTextCharFormat& format) const
@@ -236,9 +231,7 @@ private:
                 flush();
                 m_xml->writeEmptyElement(kText, QStringLiteral("line-break"));
                 m_afterBlank = true;
-            } else if (c.unicode() >= 0x20 && c != QChar::ObjectReplacementCharacter &&
-                       c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) {
-                // Other control characters are not allowed in XML at all.
+            } else if (TextBlocks::writable(c)) {
                 pending.append(c);
             }
         }
@@ -248,23 +241,11 @@ private:
 
     void writePicture(const QTextImageFormat& format)
     {
-        const QImage image =
-            m_document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
-        if (image.isNull())
+        const std::optional<DocumentPictures::Use> use = m_pictures.use(format);
+        if (!use)
             return;
-        // A picture used many times (a check box before every option) is stored once.
-        auto stored = m_pictureByName.constFind(format.name());
-        if (stored == m_pictureByName.cend()) {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            if (!image.save(&buffer, "PNG"))
-                throw WriteError::saving(m_path, QStringLiteral("рисунок не удалось записать"));
-            m_pictures.push_back({QStringLiteral("image%1.png").arg(m_pictures.size() + 1), png});
-            stored = m_pictureByName.insert(format.name(), int(m_pictures.size()) - 1);
-        }
-        const double width = format.width() > 0 ? format.width() : image.width();
-        const double height = format.height() > 0 ? format.height() : image.height();
+        const double width = use->width;
+        const double height = use->height;
         ++m_drawings;
         m_xml->writeStartElement(kDraw, QStringLiteral("frame"));
         m_xml->writeAttribute(kDraw, QStringLiteral("name"), QStringLiteral("Рисунок %1").arg(m_drawings));
@@ -273,7 +254,7 @@ private:
         m_xml->writeAttribute(kSvg, QStringLiteral("height"), points(height * kPointsPerPixel));
         m_xml->writeEmptyElement(kDraw, QStringLiteral("image"));
         m_xml->writeAttribute(kXlink, QStringLiteral("href"),
-                              QStringLiteral("Pictures/") + m_pictures.at(*stored).partName);
+                              QStringLiteral("Pictures/") + use->picture.partName);
         m_xml->writeAttribute(kXlink, QStringLiteral("type"), QStringLiteral("simple"));
         m_xml->writeAttribute(kXlink, QStringLiteral("show"), QStringLiteral("embed"));
         m_xml->writeAttribute(kXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
@@ -281,15 +262,13 @@ private:
     }
 
     const QTextDocument& m_document;
-    QString m_path;
     QXmlStreamWriter* m_xml = nullptr;
     bool m_afterBlank = true;
     QHash<QString, QString> m_paragraphNames; // style key → name
     std::deque<QTextBlock> m_paragraphStyles; // a block of each, in the order named
     QHash<QString, QString> m_textNames;
     std::deque<QTextCharFormat> m_textStyles;
-    std::deque<Picture> m_pictures;
-    QHash<QString, int> m_pictureByName; // resource name → its entry in m_pictures
+    DocumentPictures m_pictures;
     int m_drawings = 0;
 };
 
@@ -336,7 +315,7 @@ QByteArray stylesPart(const QTextDocument& document)
     return bytes;
 }
 
-QByteArray manifestPart(const std::deque<Picture>& pictures)
+QByteArray manifestPart(const std::deque<DocumentPictures::Picture>& pictures)
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
@@ -352,7 +331,7 @@ QByteArray manifestPart(const std::deque<Picture>& pictures)
     entry(QStringLiteral("/"), kMimeType);
     entry(QStringLiteral("content.xml"), QStringLiteral("text/xml"));
     entry(QStringLiteral("styles.xml"), QStringLiteral("text/xml"));
-    for (const Picture& picture : pictures)
+    for (const DocumentPictures::Picture& picture : pictures)
         entry(QStringLiteral("Pictures/") + picture.partName, QStringLiteral("image/png"));
     xml.writeEndElement();
     xml.writeEndDocument();
@@ -372,7 +351,7 @@ QByteArray OdtWriter::write(const QTextDocument& document, const QString& path)
     zip.add(QStringLiteral("META-INF/manifest.xml"), manifestPart(content.pictures()));
     zip.add(QStringLiteral("content.xml"), body);
     zip.add(QStringLiteral("styles.xml"), stylesPart(document));
-    for (const Picture& picture : content.pictures())
+    for (const DocumentPictures::Picture& picture : content.pictures())
         zip.add(QStringLiteral("Pictures/") + picture.partName, picture.png);
     return zip.finish();
 }

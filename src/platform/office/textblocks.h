@@ -16,4 +16,12 @@ inline QTextBlock lastPrinted(const QTextDocument& document)
     return block;
 }
 
+/// True for a character a writer may put into XML text; other control characters are not allowed
+/// there at all, and the object mark only stands for a picture written on its own.
+inline bool writable(QChar c)
+{
+    return c.unicode() >= 0x20 && c != QChar::ObjectReplacementCharacter && c.unicode() != 0xFFFE &&
+           c.unicode() != 0xFFFF;
+}
+
 } // namespace TextBlocks
