@@ -18,21 +18,35 @@ folder="$(realpath -m "$folder")"
 port="${3:-55432}"
 fsync="${VESKORA_POSTGRESQL_FSYNC:-off}"
 bin=/usr/lib/postgresql/15/bin
-# What marks a folder as this script's own.
-mark="$folder/.veskora-test-server"
 
-# The server refuses to run as root: it then runs as the postgres account.
+# The server refuses to run as root: it then runs as the postgres account, from a folder it may enter.
 run() {
     if [ "$(id -u)" -eq 0 ]; then
-        runuser -u postgres -- "$@"
+        (cd / && runuser -u postgres -- "$@")
     else
         "$@"
     fi
 }
 
+# Run as root, the postgres account must reach the folder, but a checkout may lie below a folder
+# only root may enter (mktemp -d makes one). The server's files then live in a folder of their own
+# under /var/tmp, named after the folder asked for, so that start, fresh and stop find them again.
+if [ "$(id -u)" -eq 0 ]; then
+    reachable="$folder"
+    while [ ! -e "$reachable" ]; do reachable="$(dirname "$reachable")"; done
+    if ! (cd / && runuser -u postgres -- test -x "$reachable"); then
+        base=/var/tmp/veskora-postgresql
+        mkdir -p "$base" && chmod 755 "$base"
+        folder="$base/$(printf '%s' "$folder" | sha256sum | cut -c1-16)"
+    fi
+fi
+
 running() {
     [ -f "$folder/data/postmaster.pid" ] && run "$bin/pg_ctl" -D "$folder/data" status >/dev/null 2>&1
 }
+
+# What marks a folder as this script's own.
+mark="$folder/.veskora-test-server"
 
 # Refuses (exit 1) a folder that holds anything this script did not put there.
 check_folder() {
